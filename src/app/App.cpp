@@ -1,0 +1,75 @@
+#include "app/App.h"
+
+#include "app/AppOptions.h"
+#include "app/GameTypes.h"
+#include "platform/Engine.h"
+#include "platform/TypeRegistry.h"
+
+#include <filesystem>
+
+namespace rv {
+
+namespace {
+
+constexpr float HEADLESS_FRAME_SECONDS = 1.0f / 60.0f;
+
+int RunHeadless(const AppOptions& options, Engine& engine) {
+    for (long frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
+        engine.Frame(HEADLESS_FRAME_SECONDS);
+    }
+    engine.Quit();
+    return 0;
+}
+
+} // namespace
+
+int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    AppOptions options;
+    if (auto code = AppOptions::Parse(argc, argv, options, out, err)) {
+        return *code;
+    }
+    if (!options.headless) {
+        err << "rolvane: this build draws no window yet; run it with --headless\n";
+        return 2;
+    }
+    if (options.headless && options.frames == 0) {
+        err << "rolvane: a headless run needs --frames N\n";
+        return 2;
+    }
+
+    TypeRegistry registry;
+    RegisterGameTypes(registry);
+    Engine engine(registry);
+    if (options.seed) {
+        engine.SetRandom(std::make_unique<SeededRandom>(*options.seed));
+    }
+    DateTime start;
+    if (options.clock) {
+        DateTime::Parse(*options.clock, start);
+    } else {
+        start = SystemLocalTime().Now();
+    }
+    // Headless time moves with the frames so that runs replay exactly.
+    engine.SetLocalTime(std::make_unique<SteppedLocalTime>(start));
+
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    if (ec) {
+        err << "rolvane: cannot create the data folder " << options.dataDir << ": " << ec.message()
+            << "\n";
+        return 2;
+    }
+    engine.SetStore(KeyValueStore::Open(options.dataDir + "/store.db", err));
+
+    LoadErrors errors;
+    if (!engine.LoadScene(options.scenePath, errors)) {
+        errors.Print(err);
+        err << "rolvane: the scene " << options.scenePath << " has " << errors.Count()
+            << (errors.Count() == 1 ? " problem\n" : " problems\n");
+        return 2;
+    }
+    engine.Start();
+    return RunHeadless(options, engine);
+}
+
+} // namespace rv

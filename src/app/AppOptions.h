@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the rolvane executable.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace rv {
+
+struct AppOptions {
+    bool headless = false;
+    long frames = 0; // 0: until the player quits
+    std::optional<uint64_t> seed;
+    std::string dataDir;
+    std::string scenePath;
+    std::optional<std::string> clock; // "YYYY-MM-DDTHH:MM:SS"
+
+    // Fills the options from argv; on --help or a bad command line returns the exit code
+    // (0 or 2) after printing to out/err.
+    static std::optional<int> Parse(int argc, char** argv, AppOptions& options, std::ostream& out,
+                                    std::ostream& err);
+    // $XDG_DATA_HOME/rolvane, else ~/.local/share/rolvane.
+    static std::string DefaultDataDir();
+};
+
+} // namespace rv

@@ -1,0 +1,74 @@
+#include "platform/Engine.h"
+
+#include "platform/EngineSettings.h"
+#include "platform/SceneLoader.h"
+#include "platform/TypeRegistry.h"
+
+namespace rv {
+
+void Engine::RegisterEngineTypes(TypeRegistry& registry) {
+    registry.RegisterSettings<TimeSettings>("time");
+}
+
+Engine::Engine(const TypeRegistry& registry)
+    : registry_(registry), random_(std::make_unique<SeededRandom>(std::random_device{}())),
+      localTime_(std::make_unique<SystemLocalTime>()), store_(KeyValueStore::OpenInMemory()),
+      renderer_(std::make_unique<NullRenderer>()),
+      scene_(std::make_unique<Scene>(*this, registry)) {}
+
+Engine::~Engine() {
+    // Destruction hooks may still kill tweens and unsubscribe, so the scene goes first.
+    scene_->DestroyAll();
+    tweens.KillAll();
+}
+
+bool Engine::LoadScene(const std::string& path, LoadErrors& errors) {
+    if (!SceneLoader::Load(*scene_, path, errors)) {
+        return false;
+    }
+    return true;
+}
+
+void Engine::Start() {
+    scene_->RunStarts();
+}
+
+void Engine::Frame(float unscaledSeconds) {
+    clock.Advance(unscaledSeconds);
+    localTime_->Advance(clock.UnscaledDeltaTime());
+
+    const TimeSettings& time = scene_->GetResources().Settings<TimeSettings>();
+    physicsTimeDebt_ += clock.DeltaTime();
+    int steps = 0;
+    while (physicsTimeDebt_ >= time.fixedTimeStep && steps < time.maximumStepsPerFrame) {
+        physicsTimeDebt_ -= time.fixedTimeStep;
+        ++steps;
+    }
+    if (steps == time.maximumStepsPerFrame) {
+        physicsTimeDebt_ = 0;
+    }
+
+    scene_->RunStarts();
+    scene_->RunUpdates();
+    tweens.Update(clock.DeltaTime(), clock.UnscaledDeltaTime());
+    scene_->RunLateUpdates();
+    scene_->ReleaseDestroyed();
+    renderer_->Render(*scene_);
+}
+
+void Engine::SetPaused(bool paused) {
+    if (paused == paused_) {
+        return;
+    }
+    paused_ = paused;
+    scene_->RunPause(paused);
+    if (paused) {
+        store_->Save();
+    }
+}
+
+void Engine::Quit() {
+    store_->Save();
+}
+
+} // namespace rv

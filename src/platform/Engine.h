@@ -1,0 +1,69 @@
+#pragma once
+// One running game: the clock, the scene, tweens, chance, local time, the store and the
+// renderer, and the frame loop that drives them.
+
+#include "platform/Clock.h"
+#include "platform/KeyValueStore.h"
+#include "platform/LoadErrors.h"
+#include "platform/LocalTime.h"
+#include "platform/RandomSource.h"
+#include "platform/Renderer.h"
+#include "platform/Scene.h"
+#include "platform/TweenManager.h"
+
+#include <memory>
+#include <string>
+
+namespace rv {
+
+class TypeRegistry;
+
+class Engine {
+public:
+    // Registers the engine's own scene sections on the registry.
+    static void RegisterEngineTypes(TypeRegistry& registry);
+
+    explicit Engine(const TypeRegistry& registry);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Clock clock;
+    TweenManager tweens;
+
+    Scene& GetScene() { return *scene_; }
+    RandomSource& Random() { return *random_; }
+    void SetRandom(std::unique_ptr<RandomSource> random) { random_ = std::move(random); }
+    LocalTime& Time() { return *localTime_; }
+    void SetLocalTime(std::unique_ptr<LocalTime> t) { localTime_ = std::move(t); }
+    KeyValueStore& Store() { return *store_; }
+    void SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+    Renderer& GetRenderer() { return *renderer_; }
+    void SetRenderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
+
+    // Loads the scene file and runs the creation hooks; false with the problems on bad data.
+    bool LoadScene(const std::string& path, LoadErrors& errors);
+    // First activations of everything loaded so far, in start order.
+    void Start();
+    // One frame of unscaledSeconds: physics, starts, updates, tweens, late updates,
+    // release of destroyed objects, render.
+    void Frame(float unscaledSeconds);
+    // The app goes to the background (true) or returns (false). The store saves on the way
+    // out.
+    void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
+    // A clean quit: the store saves.
+    void Quit();
+
+private:
+    const TypeRegistry& registry_;
+    std::unique_ptr<RandomSource> random_;
+    std::unique_ptr<LocalTime> localTime_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Scene> scene_;
+    double physicsTimeDebt_ = 0;
+    bool paused_ = false;
+};
+
+} // namespace rv

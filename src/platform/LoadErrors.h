@@ -1,0 +1,31 @@
+#pragma once
+// Problems found while reading scene data, each naming the file, the object and the field.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace rv {
+
+struct LoadError {
+    std::string file;
+    std::string objectPath;
+    std::string field;
+    std::string message;
+
+    std::string ToString() const;
+};
+
+class LoadErrors {
+public:
+    void Add(std::string file, std::string objectPath, std::string field, std::string message);
+    bool Empty() const { return list_.empty(); }
+    size_t Count() const { return list_.size(); }
+    const std::vector<LoadError>& All() const { return list_; }
+    void Print(std::ostream& out) const;
+
+private:
+    std::vector<LoadError> list_;
+};
+
+} // namespace rv
