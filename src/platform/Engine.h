@@ -18,6 +18,14 @@ namespace rv {
 
 class TypeRegistry;
 
+// The window's drawable size in pixels (or the headless stand-in for it).
+struct Screen {
+    int width = 540;
+    int height = 960;
+    // Pixels per point of the display, for thresholds given in points.
+    float scale = 1;
+};
+
 class Engine {
 public:
     // Registers the engine's own scene sections on the registry.
@@ -30,6 +38,7 @@ public:
 
     Clock clock;
     TweenManager tweens;
+    Screen screen;
 
     Scene& GetScene() { return *scene_; }
     RandomSource& Random() { return *random_; }

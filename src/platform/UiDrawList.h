@@ -1,0 +1,39 @@
+#pragma once
+// What the screen-space UI hands the renderer each frame: coloured, textured triangles in
+// window pixels from the bottom-left corner, in drawing order (back to front).
+
+#include "platform/Image.h"
+#include "platform/Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace rv {
+
+struct UiVertex {
+    Vec2 position; // pixels, origin bottom-left
+    Vec2 uv;
+    Rgba color;
+};
+
+struct UiDrawCommand {
+    std::shared_ptr<const Image> image; // nullptr: plain colour
+    bool alphaOnlyTexture = false;      // font atlas: use the texture's alpha, colour from vertex
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
+struct UiDrawList {
+    std::vector<UiVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<UiDrawCommand> commands;
+
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+        commands.clear();
+    }
+};
+
+} // namespace rv
