@@ -94,12 +94,13 @@ private:
     template <class T>
     requires std::is_base_of_v<Component, T>
     void Convert(const nlohmann::json& v, Handle<T>& out, const std::string& field) {
-        AddReference(v, field, [&out, this](GameObject* o) -> std::string {
+        // The reader is gone when references resolve, so the name is taken now.
+        AddReference(v, field, [&out, type = TypeName(typeid(T))](GameObject* o) -> std::string {
             if (T* c = o->GetComponent<T>()) {
                 out = c;
                 return {};
             }
-            return "object " + o->Path() + " has no " + TypeName(typeid(T)) + " component";
+            return "object " + o->Path() + " has no " + type + " component";
         });
     }
     template <class R>

@@ -124,8 +124,10 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
 }
 
 float Quat::Angle(Quat a, Quat b) {
-    float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(std::min(d, 1.0f)) * RAD_TO_DEG;
+    // atan2 keeps small angles precise where acos of a dot product near 1 does not.
+    Quat d = a.Inverse() * b;
+    float v = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    return 2.0f * std::atan2(v, std::fabs(d.w)) * RAD_TO_DEG;
 }
 
 Quat Quat::operator*(Quat o) const {
