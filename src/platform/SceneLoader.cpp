@@ -53,43 +53,56 @@ void CheckKeys(const json& file, const std::string& name, std::initializer_list<
     }
 }
 
-void ReadSettings(const json& file, const std::string& name, Scene& scene, LoadErrors& errors) {
-    auto it = file.find("settings");
-    if (it == file.end()) {
+// Reads one settings block or resource entry with its section's loader.
+void LoadEntry(const TypeRegistry::SectionType& type, const std::string& entry, const json& body,
+               const std::string& field, const std::string& file, Scene& scene,
+               LoadErrors& errors) {
+    if (!body.is_object()) {
+        errors.Add(file, "", field, "expected an object");
         return;
+    }
+    LoadContext context{
+        file, "", errors, scene.GetTemplates(), scene.GetResources(), scene.Registry()};
+    FieldReader reader(body, context, field + ".");
+    type.load(entry, reader, scene.GetResources());
+    reader.Finish();
+}
+
+// The members of a top-level object key, or none (with an error when it is not an object).
+const json* TopLevelObject(const json& file, const char* key, const std::string& name,
+                           LoadErrors& errors) {
+    auto it = file.find(key);
+    if (it == file.end()) {
+        return nullptr;
     }
     if (!it->is_object()) {
-        errors.Add(name, "", "settings", "expected an object");
+        errors.Add(name, "", key, "expected an object");
+        return nullptr;
+    }
+    return &*it;
+}
+
+void ReadSettings(const json& file, const std::string& name, Scene& scene, LoadErrors& errors) {
+    const json* settings = TopLevelObject(file, "settings", name, errors);
+    if (settings == nullptr) {
         return;
     }
-    for (const auto& [key, block] : it->items()) {
+    for (const auto& [key, block] : settings->items()) {
         const TypeRegistry::SectionType* type = scene.Registry().FindSettings(key);
         if (type == nullptr) {
             errors.Add(name, "", "settings." + key, "unknown settings block");
             continue;
         }
-        if (!block.is_object()) {
-            errors.Add(name, "", "settings." + key, "expected an object");
-            continue;
-        }
-        LoadContext context{
-            name, "", errors, scene.GetTemplates(), scene.GetResources(), scene.Registry()};
-        FieldReader reader(block, context, "settings." + key + ".");
-        type->load(key, reader, scene.GetResources());
-        reader.Finish();
+        LoadEntry(*type, key, block, "settings." + key, name, scene, errors);
     }
 }
 
 void ReadResources(const json& file, const std::string& name, Scene& scene, LoadErrors& errors) {
-    auto it = file.find("resources");
-    if (it == file.end()) {
+    const json* resources = TopLevelObject(file, "resources", name, errors);
+    if (resources == nullptr) {
         return;
     }
-    if (!it->is_object()) {
-        errors.Add(name, "", "resources", "expected an object");
-        return;
-    }
-    for (const auto& [section, entries] : it->items()) {
+    for (const auto& [section, entries] : resources->items()) {
         const TypeRegistry::SectionType* type = scene.Registry().FindResourceSection(section);
         std::string field = "resources." + section;
         if (type == nullptr) {
@@ -101,29 +114,17 @@ void ReadResources(const json& file, const std::string& name, Scene& scene, Load
             continue;
         }
         for (const auto& [entry, body] : entries.items()) {
-            if (!body.is_object()) {
-                errors.Add(name, "", field + "." + entry, "expected an object");
-                continue;
-            }
-            LoadContext context{
-                name, "", errors, scene.GetTemplates(), scene.GetResources(), scene.Registry()};
-            FieldReader reader(body, context, field + "." + entry + ".");
-            type->load(entry, reader, scene.GetResources());
-            reader.Finish();
+            LoadEntry(*type, entry, body, field + "." + entry, name, scene, errors);
         }
     }
 }
 
 void ReadTemplates(const json& file, const std::string& name, Scene& scene, LoadErrors& errors) {
-    auto it = file.find("templates");
-    if (it == file.end()) {
+    const json* templates = TopLevelObject(file, "templates", name, errors);
+    if (templates == nullptr) {
         return;
     }
-    if (!it->is_object()) {
-        errors.Add(name, "", "templates", "expected an object of named templates");
-        return;
-    }
-    for (const auto& [templateName, body] : it->items()) {
+    for (const auto& [templateName, body] : templates->items()) {
         if (!scene.GetTemplates().Add({templateName, name, body})) {
             errors.Add(name, "", "templates." + templateName,
                        "a template with this name already exists");
