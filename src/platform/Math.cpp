@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace rv {
 
@@ -189,6 +190,11 @@ float InverseLerp(float a, float b, float v) {
 float WrapDegrees(float degrees) {
     float d = Wrap360(degrees);
     return d > 180.0f ? d - 360.0f : d;
+}
+
+bool Approximately(float a, float b) {
+    const float smallest = std::numeric_limits<float>::denorm_min();
+    return std::fabs(a - b) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 8 * smallest);
 }
 
 } // namespace rv

@@ -105,5 +105,8 @@ float Lerp(float a, float b, float t);
 float InverseLerp(float a, float b, float v);
 // Wraps degrees into (-180, 180].
 float WrapDegrees(float degrees);
+// Equal within a millionth of the larger magnitude, or within 8 times the smallest positive
+// float; against 0 only an exact standstill (or a denormal crumb) passes.
+bool Approximately(float a, float b);
 
 } // namespace rv
