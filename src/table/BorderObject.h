@@ -1,0 +1,18 @@
+#pragma once
+// A cushion or rail: every knock gives a light haptic tick, the ball's knocks also an effect.
+
+#include "platform/Component.h"
+#include "platform/Template.h"
+
+namespace rv {
+
+class BorderObject : public Component {
+public:
+    // Effect copied into the scene root and played where the ball hit.
+    TemplateRef ballCollisionBorderObject;
+
+    void Load(FieldReader& reader) override;
+    void OnContactBegin(const Contact& contact) override;
+};
+
+} // namespace rv
