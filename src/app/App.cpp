@@ -2,6 +2,7 @@
 
 #include "app/AppOptions.h"
 #include "app/GameTypes.h"
+#include "app/WindowRunner.h"
 #include "platform/Engine.h"
 #include "platform/TypeRegistry.h"
 
@@ -27,10 +28,6 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err) {
     AppOptions options;
     if (auto code = AppOptions::Parse(argc, argv, options, out, err)) {
         return *code;
-    }
-    if (!options.headless) {
-        err << "rolvane: this build draws no window yet; run it with --headless\n";
-        return 2;
     }
     if (options.headless && options.frames == 0) {
         err << "rolvane: a headless run needs --frames N\n";
@@ -61,6 +58,14 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     engine.SetStore(KeyValueStore::Open(options.dataDir + "/store.db", err));
 
+    // The window comes first, so that creation hooks see the real screen size.
+    WindowRunner window(engine);
+    if (options.headless) {
+        engine.screen = {options.width, options.height, 1};
+    } else if (!window.Open(options, err)) {
+        return 2;
+    }
+
     LoadErrors errors;
     if (!engine.LoadScene(options.scenePath, errors)) {
         errors.Print(err);
@@ -69,7 +74,7 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     engine.Start();
-    return RunHeadless(options, engine);
+    return options.headless ? RunHeadless(options, engine) : window.Run(options, err);
 }
 
 } // namespace rv

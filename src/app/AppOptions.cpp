@@ -12,6 +12,28 @@
 
 namespace rv {
 
+bool AppOptions::ParseSize(const std::string& text, int& width, int& height) {
+    constexpr int SMALLEST = 64, LARGEST = 8192;
+    size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 5 ||
+        text.size() - x - 1 > 5) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i != x && (text[i] < '0' || text[i] > '9')) {
+            return false;
+        }
+    }
+    int w = std::stoi(text.substr(0, x));
+    int h = std::stoi(text.substr(x + 1));
+    if (w < SMALLEST || h < SMALLEST || w > LARGEST || h > LARGEST) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
 std::string AppOptions::DefaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg) {
@@ -44,6 +66,20 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
                                                 : "expected a time like 2026-12-22T19:30:00";
             },
             "TIME");
+    std::string size;
+    app.add_option("--size", size, "Window size in points, WxH (default 540x960)")
+        ->check(
+            [](const std::string& text) {
+                int w = 0, h = 0;
+                return ParseSize(text, w, h) ? std::string{}
+                                             : "expected WxH from 64x64 to 8192x8192, like 540x960";
+            },
+            "WxH");
+    auto* screenshot = app.add_option("--screenshot", options.screenshotPath,
+                                      "Write frame --at-frame as a PNG, then quit");
+    app.add_option("--at-frame", options.screenshotFrame, "Frame of the screenshot (default 1)")
+        ->check(CLI::PositiveNumber)
+        ->needs(screenshot);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -52,6 +88,15 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
     } catch (const CLI::ParseError& e) {
         err << "rolvane: " << e.what() << "\n"
             << "Run with --help for the options.\n";
+        return 2;
+    }
+    if (!size.empty()) {
+        ParseSize(size, options.width, options.height);
+        options.sizeGiven = true;
+    }
+    if (options.headless && !options.screenshotPath.empty()) {
+        err << "rolvane: --screenshot draws in a window; drop --headless (with no display, set "
+               "SDL_VIDEODRIVER=offscreen)\n";
         return 2;
     }
     return std::nullopt;

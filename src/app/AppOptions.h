@@ -15,11 +15,19 @@ struct AppOptions {
     std::string dataDir;
     std::string scenePath;
     std::optional<std::string> clock; // "YYYY-MM-DDTHH:MM:SS"
+    // Window size in points, from --size WxH.
+    int width = 540;
+    int height = 960;
+    bool sizeGiven = false;
+    std::string screenshotPath; // empty: none
+    long screenshotFrame = 1;
 
     // Fills the options from argv; on --help or a bad command line returns the exit code
     // (0 or 2) after printing to out/err.
     static std::optional<int> Parse(int argc, char** argv, AppOptions& options, std::ostream& out,
                                     std::ostream& err);
+    // "WxH" with both sides from 64 to 8192 pixels.
+    static bool ParseSize(const std::string& text, int& width, int& height);
     // $XDG_DATA_HOME/rolvane, else ~/.local/share/rolvane.
     static std::string DefaultDataDir();
 };

@@ -7,6 +7,7 @@
 #include "platform/LoadErrors.h"
 #include "platform/LocalTime.h"
 #include "platform/RandomSource.h"
+#include "platform/RenderWorld.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/TweenManager.h"
@@ -39,6 +40,8 @@ public:
     Clock clock;
     TweenManager tweens;
     Screen screen;
+    // What the renderer draws: renderers, cameras, meshes, the UI draw list.
+    RenderWorld render;
 
     Scene& GetScene() { return *scene_; }
     RandomSource& Random() { return *random_; }

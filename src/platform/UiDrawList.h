@@ -1,6 +1,7 @@
 #pragma once
 // What the screen-space UI hands the renderer each frame: coloured, textured triangles in
-// window pixels from the bottom-left corner, in drawing order (back to front).
+// window pixels from the bottom-left corner, in drawing order (back to front). It lives in
+// Engine::render.ui; the renderer draws it over the scene, blended by alpha.
 
 #include "platform/Image.h"
 #include "platform/Math.h"
@@ -13,7 +14,7 @@ namespace rv {
 
 struct UiVertex {
     Vec2 position; // pixels, origin bottom-left
-    Vec2 uv;
+    Vec2 uv; // 0..1 across the image; (0, 0) is its top-left corner
     Rgba color;
 };
 

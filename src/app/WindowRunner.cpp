@@ -1,0 +1,119 @@
+#include "app/WindowRunner.h"
+
+#include "platform/PngFile.h"
+
+#include <algorithm>
+
+#ifndef ROLVANE_ASSETS_DIR
+#define ROLVANE_ASSETS_DIR "assets"
+#endif
+
+namespace rv {
+
+namespace {
+
+constexpr float FIXED_FRAME_SECONDS = 1.0f / 60.0f;
+// While the window is minimised the loop sleeps in the event queue this long at a time.
+constexpr int HIDDEN_WAIT_MILLISECONDS = 100;
+constexpr int MULTISAMPLES = 4;
+
+double Seconds() {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+} // namespace
+
+WindowRunner::~WindowRunner() {
+    if (renderer_) {
+        engine_.SetRenderer(std::make_unique<NullRenderer>());
+    }
+}
+
+bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
+    Window::Settings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.sizeGiven = options.sizeGiven;
+    // A screenshot run goes as fast as it can.
+    settings.vsync = options.screenshotPath.empty();
+    std::string error;
+    window_ = Window::Open(settings, error);
+    if (!window_) {
+        err << "rolvane: " << error << "\n";
+        return false;
+    }
+    auto renderer =
+        GlRenderer::Create(window_->IsGles(), ROLVANE_ASSETS_DIR "/shaders", MULTISAMPLES, error);
+    if (!renderer) {
+        err << "rolvane: cannot draw with " << window_->Describe() << ": " << error << "\n";
+        window_.reset();
+        return false;
+    }
+    renderer_ = renderer.get();
+    engine_.SetRenderer(std::move(renderer));
+    engine_.screen = window_->DrawableScreen();
+    return true;
+}
+
+int WindowRunner::Run(const AppOptions& options, std::ostream& err) {
+    const bool screenshot = !options.screenshotPath.empty();
+    // Screenshots step fixed frames, so that frame N always shows the same moment.
+    const bool fixedStep = screenshot;
+    long frame = 0;
+    double last = Seconds();
+    double deadline = last;
+    int status = 0;
+    while (true) {
+        window_->PollEvents();
+        if (window_->QuitRequested()) {
+            break;
+        }
+        engine_.SetPaused(window_->Hidden());
+        if (window_->Hidden() && !screenshot) {
+            window_->WaitEvents(HIDDEN_WAIT_MILLISECONDS);
+            last = deadline = Seconds();
+            continue;
+        }
+        double now = Seconds();
+        float frameSeconds = fixedStep ? FIXED_FRAME_SECONDS : float(now - last);
+        last = now;
+
+        engine_.screen = window_->DrawableScreen();
+        engine_.Frame(frameSeconds);
+        ++frame;
+        if (screenshot && frame == options.screenshotFrame) {
+            if (!SaveScreenshot(options.screenshotPath, err)) {
+                status = 2;
+            }
+            break;
+        }
+        window_->SwapBuffers();
+        if (options.frames > 0 && frame >= options.frames) {
+            break;
+        }
+        if (!screenshot) {
+            // Pace to the target rate by sleeping, whether or not vsync already waited.
+            int rate = engine_.clock.targetFrameRate > 0 ? engine_.clock.targetFrameRate : 60;
+            deadline = std::max(deadline + 1.0 / rate, Seconds() - 1.0 / rate);
+            double wait = deadline - Seconds();
+            if (wait > 0.001) {
+                SDL_Delay(Uint32(wait * 1000));
+            }
+        }
+    }
+    engine_.Quit();
+    return status;
+}
+
+bool WindowRunner::SaveScreenshot(const std::string& path, std::ostream& err) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    renderer_->ReadFrame(width, height, rgb);
+    if (!PngFile::WriteRgb(path, width, height, rgb)) {
+        err << "rolvane: cannot write the screenshot " << path << "\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace rv

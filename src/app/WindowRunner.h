@@ -1,0 +1,39 @@
+#pragma once
+// The windowed run of rolvane: opens the window and its GL renderer on the engine, then runs
+// frames at the engine's target rate until the player quits (or a screenshot or --frames
+// ends the run).
+
+#include "app/AppOptions.h"
+#include "platform/Engine.h"
+#include "platform/GlRenderer.h"
+#include "platform/Window.h"
+
+#include <memory>
+#include <ostream>
+
+namespace rv {
+
+class WindowRunner {
+public:
+    explicit WindowRunner(Engine& engine) : engine_(engine) {}
+    // Hands the engine back a null renderer while the GL context still exists.
+    ~WindowRunner();
+    WindowRunner(const WindowRunner&) = delete;
+    WindowRunner& operator=(const WindowRunner&) = delete;
+
+    // False after printing one message that says what to do instead.
+    bool Open(const AppOptions& options, std::ostream& err);
+    // The frame loop; returns the exit status.
+    int Run(const AppOptions& options, std::ostream& err);
+
+    Window* GetWindow() { return window_.get(); }
+
+private:
+    bool SaveScreenshot(const std::string& path, std::ostream& err);
+
+    Engine& engine_;
+    std::unique_ptr<Window> window_;
+    GlRenderer* renderer_ = nullptr; // owned by the engine
+};
+
+} // namespace rv

@@ -1,0 +1,101 @@
+#include "platform/MeshRenderer.h"
+
+#include "platform/Engine.h"
+#include "platform/FieldReader.h"
+#include "platform/GameObject.h"
+#include "platform/MeshBuilder.h"
+
+namespace rv {
+
+void MeshRenderer::Load(FieldReader& reader) {
+    reader.ReadEnum("mesh", mesh,
+                    {{"box", Shape::Box},
+                     {"sphere", Shape::Sphere},
+                     {"cylinder", Shape::Cylinder},
+                     {"quad", Shape::Quad},
+                     {"ring", Shape::Ring},
+                     {"plate", Shape::Plate}});
+    reader.Read("material", material);
+    reader.Read("size", size);
+    reader.Read("radius", radius);
+    reader.Read("innerRadius", innerRadius);
+    reader.Read("height", height);
+    reader.Read("segments", segments);
+    if (size.x < 0 || size.y < 0 || size.z < 0) {
+        reader.Error("size", "must not be negative");
+        size = {1, 1, 1};
+    }
+    if (radius <= 0) {
+        reader.Error("radius", "must be above 0");
+        radius = 0.5f;
+    }
+    if (innerRadius < 0 || innerRadius >= radius) {
+        reader.Error("innerRadius", "must lie from 0 up to the radius");
+        innerRadius = 0;
+    }
+    if (height < 0) {
+        reader.Error("height", "must not be negative");
+        height = 1;
+    }
+    if (segments < 3 || segments > 256) {
+        reader.Error("segments", "must lie between 3 and 256");
+        segments = 32;
+    }
+}
+
+void MeshRenderer::OnCreate() {
+    GetEngine().render.Add(this);
+}
+
+void MeshRenderer::OnDestroy() {
+    GetEngine().render.Remove(this);
+}
+
+const Mesh* MeshRenderer::GetMesh() const {
+    if (mesh_) {
+        return mesh_.get();
+    }
+    MeshLibrary& library = GetEngine().render.meshes;
+    switch (mesh) {
+    case Shape::Box:
+        mesh_ = library.Get(mesh, {size.x, size.y, size.z}, [&] { return MeshBuilder::Box(size); });
+        break;
+    case Shape::Sphere:
+        mesh_ = library.Get(mesh, {radius, float(segments)},
+                            [&] { return MeshBuilder::Sphere(radius, segments); });
+        break;
+    case Shape::Cylinder:
+        mesh_ = library.Get(mesh, {radius, height, float(segments)},
+                            [&] { return MeshBuilder::Cylinder(radius, height, segments); });
+        break;
+    case Shape::Quad:
+        mesh_ = library.Get(mesh, {size.x, size.y}, [&] {
+            return MeshBuilder::Quad({size.x, size.y});
+        });
+        break;
+    case Shape::Ring:
+        mesh_ = library.Get(mesh, {innerRadius, radius, float(segments)},
+                            [&] { return MeshBuilder::Ring(innerRadius, radius, segments); });
+        break;
+    case Shape::Plate:
+        mesh_ = library.Get(mesh, {}, [] { return MeshData{}; });
+        break;
+    }
+    return mesh_.get();
+}
+
+Mat4 MeshRenderer::LocalToWorld() const {
+    const Transform& t = GetTransform();
+    return Mat4::FromTrs(t.Position(), t.Rotation(), t.LossyScale());
+}
+
+Aabb MeshRenderer::Bounds() const {
+    return GetMesh()->bounds.Transformed(LocalToWorld());
+}
+
+Material& MeshRenderer::MakeMaterialUnique() {
+    material = std::make_shared<Material>(material ? *material : Material{});
+    return *material;
+}
+
+} // namespace rv
