@@ -13,7 +13,7 @@ void Engine::RegisterEngineTypes(TypeRegistry& registry) {
 Engine::Engine(const TypeRegistry& registry)
     : registry_(registry), random_(std::make_unique<SeededRandom>(std::random_device{}())),
       localTime_(std::make_unique<SystemLocalTime>()), store_(KeyValueStore::OpenInMemory()),
-      renderer_(std::make_unique<NullRenderer>()),
+      renderer_(std::make_unique<NullRenderer>()), analytics_(AnalyticsServices::InMemory()),
       scene_(std::make_unique<Scene>(*this, registry)) {}
 
 Engine::~Engine() {
@@ -36,6 +36,7 @@ void Engine::Start() {
 void Engine::Frame(float unscaledSeconds) {
     clock.Advance(unscaledSeconds);
     localTime_->Advance(clock.UnscaledDeltaTime());
+    analytics_->Update();
 
     const TimeSettings& time = scene_->GetResources().Settings<TimeSettings>();
     physicsTimeDebt_ += clock.DeltaTime();

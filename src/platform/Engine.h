@@ -2,6 +2,7 @@
 // One running game: the clock, the scene, tweens, chance, local time, the store and the
 // renderer, and the frame loop that drives them.
 
+#include "platform/AnalyticsServices.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/LoadErrors.h"
@@ -10,6 +11,7 @@
 #include "platform/RenderWorld.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
+#include "platform/TraceSink.h"
 #include "platform/TweenManager.h"
 
 #include <memory>
@@ -52,6 +54,12 @@ public:
     void SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
     Renderer& GetRenderer() { return *renderer_; }
     void SetRenderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
+    // The analytics services; in memory unless the app gives it ones that write files.
+    AnalyticsServices& Analytics() { return *analytics_; }
+    void SetAnalytics(std::unique_ptr<AnalyticsServices> a) { analytics_ = std::move(a); }
+    // The --trace record, or null when the run is not traced.
+    TraceSink* Trace() { return trace_.get(); }
+    void SetTrace(std::unique_ptr<TraceSink> trace) { trace_ = std::move(trace); }
 
     // Loads the scene file and runs the creation hooks; false with the problems on bad data.
     bool LoadScene(const std::string& path, LoadErrors& errors);
@@ -73,6 +81,8 @@ private:
     std::unique_ptr<LocalTime> localTime_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<AnalyticsServices> analytics_;
+    std::unique_ptr<TraceSink> trace_;
     std::unique_ptr<Scene> scene_;
     double physicsTimeDebt_ = 0;
     bool paused_ = false;

@@ -1,0 +1,15 @@
+#include "platform/JsonLineSink.h"
+
+namespace rv {
+
+JsonLinesFile::JsonLinesFile(const std::string& path) : out_(path, std::ios::app) {}
+
+void JsonLinesFile::Write(const nlohmann::ordered_json& line) {
+    if (!out_.is_open()) {
+        return;
+    }
+    out_ << line.dump() << '\n';
+    out_.flush();
+}
+
+} // namespace rv

@@ -1,0 +1,67 @@
+#include "services/StatisticsManager.h"
+
+#include "flow/LevelManager.h"
+#include "platform/Engine.h"
+
+namespace rv {
+
+int StatisticsManager::LevelAttemptsCount() const {
+    return GetEngine().Store().GetInt(LEVEL_ATTEMPTS_COUNT_KEY, 0);
+}
+
+void StatisticsManager::SetLevelAttemptsCount(int value) {
+    GetEngine().Store().SetInt(LEVEL_ATTEMPTS_COUNT_KEY, value);
+}
+
+int StatisticsManager::LevelRevivesCount() const {
+    return GetEngine().Store().GetInt(LEVEL_REVIVES_COUNT_KEY, 0);
+}
+
+void StatisticsManager::SetLevelRevivesCount(int value) {
+    GetEngine().Store().SetInt(LEVEL_REVIVES_COUNT_KEY, value);
+}
+
+float StatisticsManager::SecInSession() const {
+    int64_t elapsed = GetEngine().Time().Now().ToSeconds() - openTime_.ToSeconds();
+    // The seconds component of the span; C++ keeps the sign of a negative span, as wanted.
+    return float(elapsed % 60);
+}
+
+void StatisticsManager::LevelManagerOnLevelEnded(bool end) {
+    if (end) {
+        SetLevelAttemptsCount(0);
+        SetLevelRevivesCount(0);
+    } else {
+        SetLevelAttemptsCount(LevelAttemptsCount() + 1);
+        ++sessionAttemptsCount_;
+    }
+}
+
+void StatisticsManager::DeadScreenOnRestart() {
+    SetLevelRevivesCount(LevelRevivesCount() + 1);
+    ++sessionRevivesCount_;
+}
+
+void StatisticsManager::OnCreate() {
+    LevelManager::OnLevelEnded.Subscribe(this, &StatisticsManager::LevelManagerOnLevelEnded);
+}
+
+void StatisticsManager::OnStart() {
+    openTime_ = GetEngine().Time().Now();
+    instance_ = this;
+}
+
+void StatisticsManager::OnPause(bool paused) {
+    if (paused) {
+        sessionRevivesCount_ = 0;
+        sessionAttemptsCount_ = 0;
+    } else {
+        openTime_ = GetEngine().Time().Now();
+    }
+}
+
+void StatisticsManager::OnDestroy() {
+    LevelManager::OnLevelEnded.Unsubscribe(this, &StatisticsManager::LevelManagerOnLevelEnded);
+}
+
+} // namespace rv
