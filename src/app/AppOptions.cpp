@@ -80,6 +80,20 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
     app.add_option("--at-frame", options.screenshotFrame, "Frame of the screenshot (default 1)")
         ->check(CLI::PositiveNumber)
         ->needs(screenshot);
+    app.add_option("--pause-at", options.pauseAt,
+                   "Headless: go to the background before this frame (may repeat)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--resume-at", options.resumeAt,
+                   "Headless: come back from the background before this frame (may repeat)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--trace", options.tracePath,
+                   "Write analytics events and game events as JSON lines to this file");
+    CLI::App* generate = app.add_subcommand(
+        "generate-stages", "Fill the prebuilt stage table of a scene file from its plans");
+    generate->add_option("--scene", options.scenePath, "Scene file to fill")
+        ->required()
+        ->check(CLI::ExistingFile);
+    generate->add_option("--seed", options.seed, "Seed of the draws");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -88,6 +102,12 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
     } catch (const CLI::ParseError& e) {
         err << "rolvane: " << e.what() << "\n"
             << "Run with --help for the options.\n";
+        return 2;
+    }
+    options.generateStages = generate->parsed();
+    if (!options.headless && (!options.pauseAt.empty() || !options.resumeAt.empty())) {
+        err << "rolvane: --pause-at and --resume-at drive a headless run; a window pauses when "
+               "it is minimised\n";
         return 2;
     }
     if (!size.empty()) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace rv {
 
@@ -21,6 +22,13 @@ struct AppOptions {
     bool sizeGiven = false;
     std::string screenshotPath; // empty: none
     long screenshotFrame = 1;
+    // Frames at which a headless run goes to the background and comes back.
+    std::vector<long> pauseAt;
+    std::vector<long> resumeAt;
+    // One JSON line per logged analytics event and per game event raised; empty: none.
+    std::string tracePath;
+    // `rolvane generate-stages`: fill the scene's prebuilt stage table, then quit.
+    bool generateStages = false;
 
     // Fills the options from argv; on --help or a bad command line returns the exit code
     // (0 or 2) after printing to out/err.

@@ -10,6 +10,7 @@
 // "testStage" ({"levels"}), "stages" (the prebuilt table: [{"levels"}], filled by
 // `rolvane generate-stages`).
 
+#include "flow/Level.h"
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
@@ -23,7 +24,6 @@
 namespace rv {
 
 class FieldReader;
-class Level;
 class RandomSource;
 
 class Generator : public Component {

@@ -2,7 +2,8 @@
 
 namespace rv {
 
-JsonLinesFile::JsonLinesFile(const std::string& path) : out_(path, std::ios::app) {}
+JsonLinesFile::JsonLinesFile(const std::string& path, bool append)
+    : out_(path, append ? std::ios::app : std::ios::trunc) {}
 
 void JsonLinesFile::Write(const nlohmann::ordered_json& line) {
     if (!out_.is_open()) {

@@ -18,7 +18,8 @@ public:
 // Appends to a file, one flushed line per record, so that a crash keeps what came before.
 class JsonLinesFile : public JsonLineSink {
 public:
-    explicit JsonLinesFile(const std::string& path);
+    // append: keep what the file holds; otherwise start it empty.
+    explicit JsonLinesFile(const std::string& path, bool append = true);
     void Write(const nlohmann::ordered_json& line) override;
     bool IsOpen() const { return out_.is_open(); }
 

@@ -1,0 +1,54 @@
+#include "app/EventTrace.h"
+
+#include "flow/Level.h"
+#include "flow/LevelManager.h"
+#include "platform/TraceSink.h"
+#include "play/Ball.h"
+#include "table/Hole.h"
+
+namespace rv {
+
+namespace {
+
+template <auto* E, class Tracer, class... A>
+void Watch(Tracer* tracer, void (Tracer::*record)(A...), bool subscribe) {
+    if (subscribe) {
+        E->Subscribe(tracer, record);
+    } else {
+        E->Unsubscribe(tracer, record);
+    }
+}
+
+} // namespace
+
+template <auto* E, class... A> void EventTrace::Record(A... args) {
+    // Only raises that reach the game: an event nobody else hears would not have been raised.
+    if (E->ListenerCount() > 1) {
+        sink_.Event(E->Name(), nlohmann::ordered_json::array({TraceValue(args)...}));
+    }
+}
+
+EventTrace::EventTrace(TraceSink& sink) : sink_(sink) {
+    Hook(true);
+}
+
+EventTrace::~EventTrace() {
+    Hook(false);
+}
+
+void EventTrace::Hook(bool on) {
+    using LM = LevelManager;
+    Watch<&LM::OnLevelStarted>(
+        this, &EventTrace::Record<&LM::OnLevelStarted, const std::vector<Handle<Level>>&, int>, on);
+    Watch<&LM::OnBallCreated>(this, &EventTrace::Record<&LM::OnBallCreated, Ball*>, on);
+    Watch<&LM::OnStageComplete>(this, &EventTrace::Record<&LM::OnStageComplete, int>, on);
+    Watch<&LM::OnLevelEnded>(this, &EventTrace::Record<&LM::OnLevelEnded, bool>, on);
+    Watch<&LM::OnLevelDestroyed>(this, &EventTrace::Record<&LM::OnLevelDestroyed>, on);
+    Watch<&Level::OnLevelEnded>(this, &EventTrace::Record<&Level::OnLevelEnded, Level*, bool>, on);
+    Watch<&Ball::OnShot>(this, &EventTrace::Record<&Ball::OnShot>, on);
+    Watch<&Ball::OnBallStopped>(this, &EventTrace::Record<&Ball::OnBallStopped>, on);
+    Watch<&Hole::OnHoleHitAnnouncerNeededShow>(
+        this, &EventTrace::Record<&Hole::OnHoleHitAnnouncerNeededShow, Vec3>, on);
+}
+
+} // namespace rv
