@@ -22,10 +22,7 @@ void Watch(Tracer* tracer, void (Tracer::*record)(A...), bool subscribe) {
 } // namespace
 
 template <auto* E, class... A> void EventTrace::Record(A... args) {
-    // Only raises that reach the game: an event nobody else hears would not have been raised.
-    if (E->ListenerCount() > 1) {
-        sink_.Event(E->Name(), nlohmann::ordered_json::array({TraceValue(args)...}));
-    }
+    sink_.Event(E->Name(), nlohmann::ordered_json::array({TraceValue(args)...}));
 }
 
 EventTrace::EventTrace(TraceSink& sink) : sink_(sink) {
