@@ -6,6 +6,12 @@
 #include "platform/Material.h"
 #include "platform/MeshRenderer.h"
 #include "platform/TypeRegistry.h"
+#include "play/Aim.h"
+#include "play/BallControll.h"
+#include "play/CameraFollower.h"
+#include "play/CameraScaler.h"
+#include "play/Cue.h"
+#include "play/TutorialAnimation.h"
 
 namespace rv {
 
@@ -17,6 +23,14 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.RegisterSettings<LightingSettings>("lighting");
     registry.RegisterComponent<MeshRenderer>("MeshRenderer");
     registry.RegisterComponent<Camera>("Camera");
+
+    // The shot: drag input, cue and aim guide, camera, drag hint
+    registry.RegisterComponent<BallControll>("BallControll");
+    registry.RegisterComponent<Cue>("Cue");
+    registry.RegisterComponent<Aim>("Aim");
+    registry.RegisterComponent<CameraFollower>("CameraFollower");
+    registry.RegisterComponent<CameraScaler>("CameraScaler");
+    registry.RegisterComponent<TutorialAnimation>("TutorialAnimation");
 }
 
 } // namespace rv

@@ -1,0 +1,69 @@
+#pragma once
+// The camera behind the ball: glides to a freshly placed ball, rides along at a fixed offset,
+// holds still after a shot until the ball has run far enough, then takes up the chase and
+// eases back to its usual distance. Every change of state is broadcast.
+//
+// Scene fields: "offset" (camera position relative to the ball when settled), "maxZOffset" (z
+// offset at which the chase begins after a shot), "duration", "zOffsetCurve" (the ease back to
+// offset.z), "freezeX", "freezeY" (keep that coordinate of the camera), "newLevelDuration",
+// "newLevelCurve" (the glide to a newly placed ball).
+
+#include "platform/Component.h"
+#include "platform/EaseCurve.h"
+#include "platform/Event.h"
+#include "platform/GameObject.h"
+#include "platform/Handle.h"
+#include "platform/Math.h"
+#include "play/CameraState.h"
+
+namespace rv {
+
+class Ball;
+
+class CameraFollower : public Component {
+public:
+    static constexpr const char* NEW_LEVEL_MOVE_ID = "new_level_move_id";
+
+    // The state left and the state entered, after every real change.
+    static inline Event<CameraState, CameraState> OnCameraStateChanged{"OnCameraStateChanged"};
+
+    Vec3 offset{};
+    float maxZOffset = 0;
+    float duration = 0;
+    EaseCurve zOffsetCurve = EaseCurve::Linear();
+    bool freezeX = false;
+    bool freezeY = false;
+    float newLevelDuration = 0;
+    EaseCurve newLevelCurve = EaseCurve::Linear();
+
+    CameraState CurrentCameraState() const { return cameraState_; }
+    Vec3 CurrentOffset() const { return currentOffset_; }
+    GameObject* FollowTarget() const { return followTarget_.Get(); }
+
+    void LevelManager_OnBallCreated(Ball* ball);
+    void LevelManager_OnStageComplete(int stageNumber);
+    void Ball_OnShot();
+
+    void Load(FieldReader& reader) override;
+    void OnCreate() override;
+    void OnStart() override;
+    void OnLateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    enum class FollowStep { None, Follow, ShotFollow };
+
+    Vec3 CameraPosition() const;
+    // Keeps the present x or y when that axis is frozen.
+    void SetCameraPosition(Vec3 position);
+    void SetCurrentCameraState(CameraState state);
+    void FollowUpdate();
+    void ShotFollowUpdate();
+
+    Vec3 currentOffset_{};
+    CameraState cameraState_ = CameraState::None;
+    FollowStep updateFollow_ = FollowStep::None;
+    Handle<GameObject> followTarget_;
+};
+
+} // namespace rv
