@@ -1,11 +1,21 @@
 #include "app/GameTypes.h"
 
+#include "platform/Button.h"
 #include "platform/Camera.h"
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
+#include "platform/Font.h"
+#include "platform/InputField.h"
 #include "platform/LightingSettings.h"
 #include "platform/Material.h"
 #include "platform/MeshRenderer.h"
+#include "platform/OpacityGroup.h"
+#include "platform/RowLayout.h"
+#include "platform/Sprite.h"
+#include "platform/Text.h"
 #include "platform/TypeRegistry.h"
+#include "platform/UiImage.h"
+#include "platform/UiRect.h"
 #include "play/Aim.h"
 #include "play/BallControll.h"
 #include "play/CameraFollower.h"
@@ -23,6 +33,18 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.RegisterSettings<LightingSettings>("lighting");
     registry.RegisterComponent<MeshRenderer>("MeshRenderer");
     registry.RegisterComponent<Camera>("Camera");
+
+    // Screen-space UI
+    registry.RegisterResource<Font>("fonts");
+    registry.RegisterResource<Sprite>("sprites");
+    registry.RegisterComponent<Canvas>("Canvas");
+    registry.RegisterComponent<UiRect>("UiRect");
+    registry.RegisterComponent<UiImage>("Image");
+    registry.RegisterComponent<Text>("Text");
+    registry.RegisterComponent<Button>("Button");
+    registry.RegisterComponent<OpacityGroup>("OpacityGroup");
+    registry.RegisterComponent<InputField>("InputField");
+    registry.RegisterComponent<RowLayout>("RowLayout");
 
     // The shot: drag input, cue and aim guide, camera, drag hint
     registry.RegisterComponent<BallControll>("BallControll");

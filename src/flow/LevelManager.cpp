@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/FieldReader.h"
 #include "play/Ball.h"
+#include "play/Cue.h"
 #include "services/AnalyticsKeys.h"
 #include "services/AnalyticsManager.h"
 #include "services/StatisticsManager.h"
@@ -103,6 +104,9 @@ void LevelManager::StartGame() {
     // The cue subscribes to OnLevelStarted while it is being copied, so it is made first.
     currentCue_ = GetScene().Copy(cueTemplate, {0, 0, 0}, Quat{}, &GetTransform());
     isLevelEnd_ = false;
+    if (Cue* cue = currentCue_ ? currentCue_->GetComponent<Cue>() : nullptr) {
+        cue->SetBall(currentBall_.Get());
+    }
     if (currentBall_) {
         OnBallCreated.Raise(currentBall_.Get());
     }
@@ -212,6 +216,9 @@ void LevelManager::ClearLevel() {
     }
     isShoted_ = false;
     if (GameObject* cue = currentCue_.Get()) {
+        if (Cue* c = cue->GetComponent<Cue>()) {
+            c->Deinitialize();
+        }
         GetScene().Destroy(cue);
     }
     if (Generator* g = generator.Get()) {
@@ -236,6 +243,9 @@ void LevelManager::DeadScreenOnReborn() {
         GetScene().Destroy(&ball->Object());
     }
     currentBall_ = CopyBall();
+    if (Cue* cue = currentCue_ ? currentCue_->GetComponent<Cue>() : nullptr) {
+        cue->SetBall(currentBall_.Get());
+    }
     if (currentBall_) {
         OnBallCreated.Raise(currentBall_.Get());
     }

@@ -37,6 +37,9 @@ void Engine::Frame(float unscaledSeconds) {
     clock.Advance(unscaledSeconds);
     localTime_->Advance(clock.UnscaledDeltaTime());
     analytics_->Update();
+    // Input comes first, so that this frame's hooks see its presses and keys.
+    input.BeginFrame(clock.FrameCount(), screen);
+    ui.HandleInput(input, screen);
 
     const TimeSettings& time = scene_->GetResources().Settings<TimeSettings>();
     physicsTimeDebt_ += clock.DeltaTime();
@@ -54,6 +57,7 @@ void Engine::Frame(float unscaledSeconds) {
     tweens.Update(clock.DeltaTime(), clock.UnscaledDeltaTime());
     scene_->RunLateUpdates();
     scene_->ReleaseDestroyed();
+    ui.Draw(render.ui, clock.UnscaledTime());
     renderer_->Render(*scene_);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/AnalyticsServices.h"
 #include "platform/Clock.h"
+#include "platform/Input.h"
 #include "platform/KeyValueStore.h"
 #include "platform/LoadErrors.h"
 #include "platform/LocalTime.h"
@@ -13,6 +14,7 @@
 #include "platform/Scene.h"
 #include "platform/TraceSink.h"
 #include "platform/TweenManager.h"
+#include "platform/UiSystem.h"
 
 #include <memory>
 #include <string>
@@ -44,6 +46,10 @@ public:
     Screen screen;
     // What the renderer draws: renderers, cameras, meshes, the UI draw list.
     RenderWorld render;
+    // The frame's pointer, key and text input (live from the window, or a script).
+    Input input;
+    // The screen-space UI: canvases, layout, drawing, pointer routing.
+    UiSystem ui;
 
     Scene& GetScene() { return *scene_; }
     RandomSource& Random() { return *random_; }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace rv::test {
 namespace {
@@ -164,6 +165,9 @@ TEST_F(CueRig, TooShortReleaseResumesTheIdleSwingAtTheLastAngle) {
 
 TEST_F(CueRig, ReleaseSlidesTheStickAndStrikesOnce) {
     StartLevel();
+    Engine& engine = game.GetEngine();
+    engine.haptics.SetEnabled(true);
+    engine.vibration.SetEnabled(true);
     ball->isShotAvailable = true;
     BallControll::OnAimingUpdate.Raise(20, 0.8f, true);
     BallControll::OnAimingEnded.Raise(20, 0.8f, true);
@@ -182,6 +186,8 @@ TEST_F(CueRig, ReleaseSlidesTheStickAndStrikesOnce) {
     EXPECT_FALSE(ball->isShotAvailable);
     EXPECT_NEAR(StickBehind(20), SHOT_OFFSET, 1e-4f);
     EXPECT_FALSE(stick->ActiveSelf()) << "hidden by the shot";
+    EXPECT_EQ(engine.haptics.Requests(), std::vector<HapticPulse>{HapticPulse::Heavy});
+    EXPECT_EQ(engine.vibration.Requests(), std::vector<int>{10});
 
     // The camera holds, then chases; the ball stopping after the shot does not re-arm.
     Camera(CameraState::Follow, CameraState::ShotFollow);

@@ -1,0 +1,135 @@
+#include "platform/UiSystem.h"
+
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Graphic.h"
+#include "platform/Input.h"
+#include "platform/InputField.h"
+#include "platform/OpacityGroup.h"
+#include "platform/RowLayout.h"
+#include "platform/UiPainter.h"
+#include "platform/UiRect.h"
+
+#include <algorithm>
+
+namespace rv {
+
+void UiSystem::Add(Canvas* canvas) {
+    canvases_.push_back(canvas);
+}
+
+void UiSystem::Remove(Canvas* canvas) {
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), canvas), canvases_.end());
+}
+
+template <class Visit>
+void UiSystem::WalkTree(GameObject& object, const WalkState& parent, bool root, Visit& visit) {
+    if (!object.ActiveSelf() || object.IsDestroyed()) {
+        return;
+    }
+    WalkState state = parent;
+    if (!root) {
+        state.placement = UiRect::Place(parent.placement, object.GetComponent<UiRect>(),
+                                        object.transform.LocalScale());
+    }
+    for (const auto& component : object.Components()) {
+        auto* group = dynamic_cast<OpacityGroup*>(component.get());
+        if (group && group->IsActiveAndEnabled()) {
+            state.alpha *= Clamp01(group->alpha);
+            state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
+        }
+    }
+    // Rows are laid out before their children are placed, so children land where they go.
+    if (RowLayout* row = object.GetComponent<RowLayout>(); row && row->enabled) {
+        row->Arrange(state.placement);
+    }
+    visit(object, state);
+    for (Transform* child : object.transform.Children()) {
+        WalkTree(child->Object(), state, false, visit);
+    }
+}
+
+template <class Visit> void UiSystem::Walk(Visit&& visit) {
+    sorted_.assign(canvases_.begin(), canvases_.end());
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (Canvas* canvas : sorted_) {
+        if (!canvas->IsActiveAndEnabled() || !canvas->IsRoot()) {
+            continue;
+        }
+        WalkState state;
+        state.placement = canvas->RootPlacement();
+        WalkTree(canvas->Object(), state, true, visit);
+    }
+}
+
+void UiSystem::Draw(UiDrawList& list, double unscaledSeconds) {
+    UiPainter painter(list, unscaledSeconds);
+    Walk([&](GameObject& object, const WalkState& state) {
+        for (const auto& component : object.Components()) {
+            auto* graphic = dynamic_cast<Graphic*>(component.get());
+            if (graphic && graphic->IsActiveAndEnabled()) {
+                graphic->Paint(painter, state.placement, state.alpha);
+            }
+        }
+    });
+}
+
+Graphic* UiSystem::Raycast(Vec2 pixels) {
+    Graphic* topmost = nullptr;
+    Walk([&](GameObject& object, const WalkState& state) {
+        if (!state.blocksRaycasts || !state.placement.Contains(pixels)) {
+            return;
+        }
+        for (const auto& component : object.Components()) {
+            auto* graphic = dynamic_cast<Graphic*>(component.get());
+            if (graphic && graphic->raycastTarget && graphic->IsActiveAndEnabled()) {
+                topmost = graphic;
+            }
+        }
+    });
+    return topmost;
+}
+
+void UiSystem::HandleInput(const Input& input, const Screen& screen) {
+    const float threshold = dragThresholdPoints * screen.scale;
+    for (const InputEvent& event : input.FrameEvents()) {
+        if (event.IsPointer()) {
+            router_.Process(event, threshold);
+            continue;
+        }
+        InputField* field = Focused();
+        if (field == nullptr) {
+            continue;
+        }
+        if (event.kind == InputKind::Text) {
+            field->Type(event.text);
+        } else if (event.text == "backspace") {
+            field->Backspace();
+        } else if (event.text == "return" || event.text == "keypad enter") {
+            field->Submit();
+        }
+    }
+}
+
+InputField* UiSystem::Focused() const {
+    InputField* field = focused_.Get();
+    return field && field->IsActiveAndEnabled() ? field : nullptr;
+}
+
+void UiSystem::SetFocus(InputField* field) {
+    InputField* previous = focused_.Get();
+    if (previous == field) {
+        return;
+    }
+    focused_ = field;
+    if (previous) {
+        previous->Refresh();
+    }
+    if (field) {
+        field->Refresh();
+    }
+}
+
+} // namespace rv

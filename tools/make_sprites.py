@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Draws the UI sprites of assets/sprites as white shapes on transparent pixels.
+
+Run from anywhere: python3 tools/make_sprites.py. Only the standard library is used, so the
+pictures can be remade on any machine; the PNGs are committed next to this script's output.
+Shapes are signed distance fields sampled 4 x 4 times per pixel for smooth edges. The UI tints
+them with the image colour, so they are white; the hand has a grey outline so that it reads on
+light and dark backgrounds alike.
+"""
+
+import math
+import os
+import struct
+import zlib
+
+SAMPLES = 4
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "sprites")
+
+
+def write_png(path, width, height, pixels):
+    """pixels: rows from the top, each a list of (r, g, b, a) bytes."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)  # no filter
+        for r, g, b, a in row:
+            raw += bytes((r, g, b, a))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def circle(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def rounded_box(cx, cy, hx, hy, r):
+    def d(x, y):
+        qx = abs(x - cx) - hx + r
+        qy = abs(y - cy) - hy + r
+        outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
+        return outside + min(max(qx, qy), 0.0) - r
+    return d
+
+
+def capsule(ax, ay, bx, by, r):
+    def d(x, y):
+        px, py = x - ax, y - ay
+        vx, vy = bx - ax, by - ay
+        t = max(0.0, min(1.0, (px * vx + py * vy) / (vx * vx + vy * vy)))
+        return math.hypot(px - vx * t, py - vy * t) - r
+    return d
+
+
+def union(*shapes):
+    return lambda x, y: min(s(x, y) for s in shapes)
+
+
+def subtract(a, b):
+    return lambda x, y: max(a(x, y), -b(x, y))
+
+
+def render(size, shape, outline=0.0, outline_rgb=(64, 64, 64)):
+    """White inside, outline_rgb within `outline` pixels of the edge, transparent outside.
+    Transparent pixels keep the nearest visible colour so filtering shows no dark fringe."""
+    rows = []
+    step = 1.0 / SAMPLES
+    for py in range(size):
+        row = []
+        for px in range(size):
+            cover = 0
+            fill = 0
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    d = shape(px + (sx + 0.5) * step, py + (sy + 0.5) * step)
+                    if d <= 0:
+                        cover += 1
+                        if d <= -outline:
+                            fill += 1
+            n = SAMPLES * SAMPLES
+            alpha = round(255 * cover / n)
+            if outline > 0:
+                t = fill / cover if cover else 0.0
+                rgb = tuple(round(o + (255 - o) * t) for o in outline_rgb)
+            else:
+                rgb = (255, 255, 255)
+            row.append((*rgb, alpha))
+        rows.append(row)
+    return rows
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    sprites = {
+        # Discs and stage dots.
+        "circle.png": (128, render(128, circle(64, 64, 62))),
+        # The countdown ring, drawn with a radial fill.
+        "ring.png": (128, render(128, subtract(circle(64, 64, 62), circle(64, 64, 50)))),
+        # Buttons: drawn sliced with a border of 52 pixels, so corners keep their shape.
+        "rounded_rect.png": (128, render(128, rounded_box(64, 64, 62, 62, 48))),
+        # The drag hint: a hand pointing up; the fingertip is at (58, 9) from the top-left.
+        "hand.png": (128, render(128, union(
+            capsule(58, 22, 58, 80, 13),           # index finger
+            rounded_box(74, 96, 30, 26, 16),       # palm and folded fingers
+            circle(80, 72, 11),                    # knuckles of the folded fingers
+            circle(94, 75, 10),
+            capsule(46, 100, 28, 80, 10),          # thumb
+        ), outline=4.0)),
+    }
+    for name, (size, pixels) in sprites.items():
+        write_png(os.path.join(OUT, name), size, size, pixels)
+        print("wrote", os.path.normpath(os.path.join(OUT, name)))
+
+
+if __name__ == "__main__":
+    main()
