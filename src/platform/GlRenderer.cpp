@@ -94,6 +94,7 @@ bool GlRenderer::Init(bool gles, const std::string& shaderFolder, int samples, s
     opaque_.reserve(256);
     blended_.reserve(64);
     staging_.reserve(320);
+    batches_.reserve(64);
 
     if (GLenum code = gl_.GetError(); code != GL_NO_ERROR) {
         error = "GL error " + std::to_string(code) + " while setting up the renderer";
@@ -223,9 +224,14 @@ void GlRenderer::DrawScene(Scene& scene, const Camera& camera) {
     std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.material != b.material ? a.material < b.material : a.mesh->id < b.mesh->id;
     });
-    // Far to near, so that nearer blended surfaces cover farther ones.
-    std::stable_sort(blended_.begin(), blended_.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    // Far to near, so that nearer blended surfaces cover farther ones. (Not stable_sort: it
+    // allocates.)
+    std::sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.depth != b.depth) {
+            return a.depth > b.depth;
+        }
+        return a.material != b.material ? a.material < b.material : a.mesh->id < b.mesh->id;
+    });
 
     staging_.clear();
     for (const DrawItem& item : opaque_) {
@@ -266,49 +272,60 @@ void GlRenderer::DrawScene(Scene& scene, const Camera& camera) {
     gl_.FrontFace(GL_CW);
     gl_.Disable(GL_BLEND);
     gl_.DepthMask(GL_TRUE);
-    DrawItems(opaque_, 0, false);
+    // Nearest batches first, so that the depth test spares the pixels hidden behind them.
+    MakeBatches(opaque_);
+    std::sort(batches_.begin(), batches_.end(),
+              [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+    DrawBatches(opaque_, 0, false);
 
     gl_.Enable(GL_BLEND);
     gl_.DepthMask(GL_FALSE);
-    DrawItems(blended_, opaque_.size(), true);
+    MakeBatches(blended_);
+    DrawBatches(blended_, opaque_.size(), true);
     gl_.DepthMask(GL_TRUE);
     gl_.BindVertexArray(0);
 }
 
-void GlRenderer::DrawItems(const std::vector<DrawItem>& items, size_t firstInstance, bool blended) {
-    const Material* current = nullptr;
-    for (size_t begin = 0; begin < items.size();) {
-        size_t end = begin + 1;
+void GlRenderer::MakeBatches(const std::vector<DrawItem>& items) {
+    batches_.clear();
+    for (uint32_t begin = 0; begin < items.size();) {
+        uint32_t end = begin + 1;
+        float nearest = items[begin].depth;
         while (end < items.size() && items[end].material == items[begin].material &&
                items[end].mesh == items[begin].mesh) {
+            nearest = std::min(nearest, items[end].depth);
             ++end;
         }
-        const DrawItem& item = items[begin];
-        if (item.material != current) {
-            current = item.material;
-            UseMaterial(*current);
-            if (blended) {
-                if (current->additive) {
-                    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                } else {
-                    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                          GL_ONE_MINUS_SRC_ALPHA);
-                }
+        batches_.push_back({begin, end, nearest});
+        begin = end;
+    }
+}
+
+void GlRenderer::DrawBatches(const std::vector<DrawItem>& items, size_t firstInstance,
+                             bool blended) {
+    for (const Batch& batch : batches_) {
+        const DrawItem& item = items[batch.begin];
+        UseMaterial(*item.material);
+        if (blended) {
+            if (item.material->additive) {
+                gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            } else {
+                gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                      GL_ONE_MINUS_SRC_ALPHA);
             }
         }
         const GpuMesh& mesh = Upload(*item.mesh);
         gl_.BindVertexArray(mesh.vao);
         gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        size_t base = (firstInstance + begin) * sizeof(Instance);
+        size_t base = (firstInstance + batch.begin) * sizeof(Instance);
         for (GLuint column = 0; column < 4; ++column) {
             gl_.VertexAttribPointer(FIRST_INSTANCE_ATTRIBUTE + column, 4, GL_FLOAT, GL_FALSE,
                                     sizeof(Instance), Offset(base + column * 4 * sizeof(float)));
         }
-        gl_.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                  GLsizei(end - begin));
+        GLsizei count = GLsizei(batch.end - batch.begin);
+        gl_.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
         ++stats_.drawCalls;
-        stats_.instances += int(end - begin);
-        begin = end;
+        stats_.instances += count;
     }
 }
 

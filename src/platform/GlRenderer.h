@@ -57,6 +57,11 @@ private:
         float depth;
         Instance instance;
     };
+    // A run of items of one material and mesh: one instanced draw.
+    struct Batch {
+        uint32_t begin, end;
+        float nearest;
+    };
     struct GpuMesh {
         GLuint vao = 0, vertices = 0, indices = 0;
         GLsizei indexCount = 0;
@@ -73,7 +78,9 @@ private:
     void BindSceneTarget(int width, int height);
     void ResolveSceneTarget(int width, int height);
     void DrawScene(Scene& scene, const Camera& camera);
-    void DrawItems(const std::vector<DrawItem>& items, size_t firstInstance, bool blended);
+    // Splits sorted items into runs of one material and mesh.
+    void MakeBatches(const std::vector<DrawItem>& items);
+    void DrawBatches(const std::vector<DrawItem>& items, size_t firstInstance, bool blended);
     void UseMaterial(const Material& material);
     const GpuMesh& Upload(const Mesh& mesh);
     void DrawUi(const UiDrawList& ui, int width, int height);
@@ -97,6 +104,7 @@ private:
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> blended_;
     std::vector<Instance> staging_;
+    std::vector<Batch> batches_;
 
     int samples_ = 1;
     GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;

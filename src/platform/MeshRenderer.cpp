@@ -4,6 +4,7 @@
 #include "platform/FieldReader.h"
 #include "platform/GameObject.h"
 #include "platform/MeshBuilder.h"
+#include "platform/TablePlate.h"
 
 namespace rv {
 
@@ -77,9 +78,17 @@ const Mesh* MeshRenderer::GetMesh() const {
         mesh_ = library.Get(mesh, {innerRadius, radius, float(segments)},
                             [&] { return MeshBuilder::Ring(innerRadius, radius, segments); });
         break;
-    case Shape::Plate:
-        mesh_ = library.Get(mesh, {}, [] { return MeshData{}; });
+    case Shape::Plate: {
+        // The very triangles of the plate's collider, so the ball rolls on what is drawn.
+        const TablePlate* plate = Object().GetComponent<TablePlate>();
+        std::vector<float> key;
+        if (plate) {
+            plate->ShapeKey(key);
+        }
+        mesh_ = library.Get(mesh, std::move(key),
+                            [plate] { return plate ? plate->Mesh() : MeshData{}; });
         break;
+    }
     }
     return mesh_.get();
 }

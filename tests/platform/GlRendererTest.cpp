@@ -1,0 +1,194 @@
+// The GL renderer in this process with the offscreen driver: batching, shared materials
+// recolouring every piece, the UI list on top with its textures, and no allocation in a
+// steady frame.
+#include "support/CountingAllocator.h"
+#include "support/GameScene.h"
+#include "support/Screenshot.h"
+
+#include "platform/GlRenderer.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+namespace rv::test {
+namespace {
+
+class GlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string runtime = ::testing::TempDir() + "/gl-renderer-runtime";
+        std::filesystem::create_directories(runtime);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        Window::Settings settings;
+        settings.width = 540;
+        settings.height = 960;
+        settings.sizeGiven = true;
+        settings.vsync = false;
+        std::string error;
+        window_ = Window::Open(settings, error);
+        ASSERT_TRUE(window_) << error;
+        auto renderer =
+            GlRenderer::Create(window_->IsGles(), ROLVANE_SOURCE_DIR "/assets/shaders", 4, error);
+        ASSERT_TRUE(renderer) << error;
+        renderer_ = renderer.get();
+        game_ = std::make_unique<GameScene>("render/table.json");
+        ASSERT_TRUE(game_->Loaded());
+        game_->GetEngine().SetRenderer(std::move(renderer));
+        game_->GetEngine().screen = window_->DrawableScreen();
+    }
+    void TearDown() override {
+        // GL objects go while the context is still there.
+        if (game_) {
+            game_->GetEngine().SetRenderer(std::make_unique<NullRenderer>());
+        }
+        game_.reset();
+        window_.reset();
+    }
+    Picture Frame() {
+        game_->Frames(1);
+        return Read();
+    }
+    // Draws again without a frame of the engine, whose UI pass would refill the UI list.
+    Picture Redraw() {
+        renderer_->Render(game_->GetScene());
+        return Read();
+    }
+    Picture Read() {
+        Picture picture;
+        renderer_->ReadFrame(picture.width, picture.height, picture.rgb);
+        return picture;
+    }
+    std::shared_ptr<Material> MaterialNamed(const char* name) {
+        return game_->GetScene().GetResources().Find<Material>(name);
+    }
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GameScene> game_;
+    GlRenderer* renderer_ = nullptr;
+};
+
+TEST_F(GlRendererTest, DrawsOneInstancedBatchPerMaterialAndMesh) {
+    auto countPairs = [&] {
+        std::set<std::pair<const Material*, const Mesh*>> pairs;
+        int drawn = 0;
+        for (MeshRenderer* r : game_->GetEngine().render.MeshRenderers()) {
+            if (r->IsActiveAndEnabled() && !r->GetMesh()->data.indices.empty()) {
+                pairs.insert({r->material.get(), r->GetMesh()});
+                ++drawn;
+            }
+        }
+        return std::pair{int(pairs.size()), drawn};
+    };
+    Frame();
+    auto [batches, drawn] = countPairs();
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, batches);
+    EXPECT_EQ(renderer_->LastFrame().instances, drawn);
+    EXPECT_LT(batches, drawn);
+
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(game_->Copy("Pocket", {1.5f, -0.4f, 2.0f + float(i)}));
+    }
+    game_->Find("/Ball")->SetActive(false);
+    Frame();
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, batches - 2) << "the ball and its shadow hidden";
+    EXPECT_EQ(renderer_->LastFrame().instances, drawn + 10 - 2);
+}
+
+TEST_F(GlRendererTest, RecolouringASharedMaterialRecoloursEveryPieceAtOnce) {
+    Rgba felt = MaterialNamed("plane")->color;
+    Picture before = Frame();
+    auto share = [](const Picture& p, Rgba colour, int y0, int y1) {
+        return p.Share(0, y0, p.width, y1, [&](Rgba px) { return LooksLike(px, colour); });
+    };
+    float feltBelow = share(before, felt, 480, 960);
+    float feltAbove = share(before, felt, 100, 320);
+    ASSERT_GT(feltBelow, 0.35f);
+    ASSERT_GT(feltAbove, 0.1f);
+
+    Rgba magenta{1, 0, 1, 1};
+    MaterialNamed("plane")->color = magenta;
+    MaterialNamed("plane")->emission = {0, 0, 0, 1};
+    Picture after = Frame();
+    EXPECT_NEAR(share(after, magenta, 480, 960), feltBelow, 0.02f) << "the first piece";
+    EXPECT_NEAR(share(after, magenta, 100, 320), feltAbove, 0.02f) << "the next piece";
+    EXPECT_LT(share(after, felt, 0, 960), 0.001f);
+}
+
+TEST_F(GlRendererTest, TheUiListIsDrawnOverTheSceneAndItsTexturesFollowTheirVersion) {
+    auto image = std::make_shared<Image>();
+    image->width = 2;
+    image->height = 2;
+    // Left column opaque blue, right column transparent.
+    image->rgba = {0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0};
+    Frame();
+    UiDrawList& ui = game_->GetEngine().render.ui;
+    ui.Clear();
+    auto quad = [&ui](float x, float y, float size, Rgba colour, std::shared_ptr<const Image> im,
+                      bool alphaOnly) {
+        uint32_t first = uint32_t(ui.vertices.size());
+        ui.vertices.push_back({{x, y}, {0, 1}, colour});
+        ui.vertices.push_back({{x + size, y}, {1, 1}, colour});
+        ui.vertices.push_back({{x + size, y + size}, {1, 0}, colour});
+        ui.vertices.push_back({{x, y + size}, {0, 0}, colour});
+        uint32_t at = uint32_t(ui.indices.size());
+        ui.indices.insert(ui.indices.end(),
+                          {first, first + 1, first + 2, first, first + 2, first + 3});
+        ui.commands.push_back({std::move(im), alphaOnly, at, 6});
+    };
+    quad(0, 0, 100, {1, 0, 0, 1}, nullptr, false);      // plain red, bottom-left
+    quad(200, 100, 100, {1, 1, 1, 1}, image, false);    // the picture
+    quad(400, 100, 100, {0, 1, 0, 1}, image, true);     // green through its alpha
+    quad(0, 860, 100, {1, 1, 1, 0.5f}, nullptr, false); // half-transparent white
+
+    auto near = [](Rgba a, Rgba b) {
+        return std::abs(a.r - b.r) < 0.06f && std::abs(a.g - b.g) < 0.06f &&
+               std::abs(a.b - b.b) < 0.06f;
+    };
+    Picture shot = Redraw();
+    // Rows of the picture run from the top.
+    EXPECT_TRUE(near(shot.At(50, 910), {1, 0, 0, 1}));
+    EXPECT_TRUE(near(shot.At(210, 810), {0, 0, 1, 1}));
+    EXPECT_FALSE(near(shot.At(290, 810), {0, 0, 1, 1})) << "transparent half shows the scene";
+    EXPECT_TRUE(near(shot.At(410, 810), {0, 1, 0, 1}));
+    EXPECT_FALSE(near(shot.At(490, 810), {0, 1, 0, 1}));
+    Rgba sky = shot.At(300, 15);
+    Rgba veiled = shot.At(50, 15);
+    EXPECT_NEAR(veiled.g, (sky.g + 1) / 2, 0.03f) << "half white over the sky";
+
+    // A new version of the picture is uploaded again.
+    image->rgba[0] = 255, image->rgba[1] = 255, image->rgba[2] = 0;
+    image->rgba[8] = 255, image->rgba[9] = 255, image->rgba[10] = 0;
+    Picture same = Redraw();
+    EXPECT_TRUE(near(same.At(210, 810), {0, 0, 1, 1})) << "no new version, no new upload";
+    ++image->version;
+    Picture changed = Redraw();
+    EXPECT_TRUE(near(changed.At(210, 810), {1, 1, 0, 1}));
+}
+
+TEST_F(GlRendererTest, ASteadyFrameAllocatesNothing) {
+    game_->Frames(3);
+    UiDrawList& ui = game_->GetEngine().render.ui;
+    ui.vertices = {{{0, 0}, {0, 0}, {1, 1, 1, 1}},
+                   {{50, 0}, {1, 0}, {1, 1, 1, 1}},
+                   {{50, 50}, {1, 1}, {1, 1, 1, 1}}};
+    ui.indices = {0, 1, 2};
+    auto image = std::make_shared<Image>();
+    image->width = image->height = 1;
+    image->rgba = {255, 255, 255, 255};
+    ui.commands = {{image, true, 0, 3}};
+    Redraw();
+    long before = AllocationCount();
+    for (int i = 0; i < 10; ++i) {
+        renderer_->Render(game_->GetScene());
+    }
+    EXPECT_EQ(AllocationCount() - before, 0);
+}
+
+} // namespace
+} // namespace rv::test
