@@ -4,6 +4,7 @@
 #include "app/GameTypes.h"
 #include "app/WindowRunner.h"
 #include "platform/Engine.h"
+#include "platform/InputScript.h"
 #include "platform/TypeRegistry.h"
 
 #include <filesystem>
@@ -24,7 +25,8 @@ int RunHeadless(const AppOptions& options, Engine& engine) {
 
 } // namespace
 
-int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err) {
+int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
+           const std::function<void(TypeRegistry&)>& extraTypes) {
     AppOptions options;
     if (auto code = AppOptions::Parse(argc, argv, options, out, err)) {
         return *code;
@@ -36,6 +38,9 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     TypeRegistry registry;
     RegisterGameTypes(registry);
+    if (extraTypes) {
+        extraTypes(registry);
+    }
     Engine engine(registry);
     if (options.seed) {
         engine.SetRandom(std::make_unique<SeededRandom>(*options.seed));
@@ -58,12 +63,35 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     engine.SetStore(KeyValueStore::Open(options.dataDir + "/store.db", err));
 
+    // A bad input script stops the run before a window opens.
+    if (!options.inputPath.empty()) {
+        std::vector<ScriptedInput> script;
+        std::vector<std::string> problems;
+        if (!InputScript::Read(options.inputPath, script, problems)) {
+            for (const std::string& problem : problems) {
+                err << problem << "\n";
+            }
+            err << "rolvane: the input script " << options.inputPath << " has " << problems.size()
+                << (problems.size() == 1 ? " problem\n" : " problems\n");
+            return 2;
+        }
+        engine.input.Play(std::move(script));
+    }
+
     // The window comes first, so that creation hooks see the real screen size.
     WindowRunner window(engine);
     if (options.headless) {
         engine.screen = {options.width, options.height, 1};
     } else if (!window.Open(options, err)) {
         return 2;
+    }
+
+    if (!options.recordPath.empty()) {
+        std::string error;
+        if (!engine.input.Record(options.recordPath, engine.screen, error)) {
+            err << "rolvane: " << error << "\n";
+            return 2;
+        }
     }
 
     LoadErrors errors;

@@ -88,6 +88,11 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
         ->check(CLI::NonNegativeNumber);
     app.add_option("--trace", options.tracePath,
                    "Write analytics events and game events as JSON lines to this file");
+    app.add_option("--input", options.inputPath,
+                   "Play the pointer and key events of this script (docs/input-script.md)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--record", options.recordPath,
+                   "Write this session's pointer and key events to a script for --input");
     CLI::App* generate = app.add_subcommand(
         "generate-stages", "Fill the prebuilt stage table of a scene file from its plans");
     generate->add_option("--scene", options.scenePath, "Scene file to fill")

@@ -27,6 +27,10 @@ struct AppOptions {
     std::vector<long> resumeAt;
     // One JSON line per logged analytics event and per game event raised; empty: none.
     std::string tracePath;
+    // A script of pointer and key events to play instead of live input; empty: none.
+    std::string inputPath;
+    // Where to write this session's input as such a script; empty: nowhere.
+    std::string recordPath;
     // `rolvane generate-stages`: fill the scene's prebuilt stage table, then quit.
     bool generateStages = false;
 

@@ -50,6 +50,8 @@ bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
         return false;
     }
     renderer_ = renderer.get();
+    window_->SetEventListener(
+        [this](const SDL_Event& event) { engine_.input.HandleSdlEvent(event, engine_.screen); });
     engine_.SetRenderer(std::move(renderer));
     engine_.screen = window_->DrawableScreen();
     return true;
@@ -57,8 +59,9 @@ bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
 
 int WindowRunner::Run(const AppOptions& options, std::ostream& err) {
     const bool screenshot = !options.screenshotPath.empty();
-    // Screenshots step fixed frames, so that frame N always shows the same moment.
-    const bool fixedStep = screenshot;
+    // Screenshots step fixed frames, so that frame N always shows the same moment; so do
+    // recorded and replayed sessions, so that a replay meets its events at the same moments.
+    const bool fixedStep = screenshot || !options.recordPath.empty() || !options.inputPath.empty();
     long frame = 0;
     double last = Seconds();
     double deadline = last;
