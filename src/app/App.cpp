@@ -1,12 +1,15 @@
 #include "app/App.h"
 
 #include "app/AppOptions.h"
+#include "app/EventTrace.h"
 #include "app/GameTypes.h"
+#include "app/GenerateStages.h"
 #include "app/WindowRunner.h"
 #include "platform/Engine.h"
 #include "platform/InputScript.h"
 #include "platform/TypeRegistry.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace rv {
@@ -15,8 +18,23 @@ namespace {
 
 constexpr float HEADLESS_FRAME_SECONDS = 1.0f / 60.0f;
 
+bool Contains(const std::vector<long>& frames, long frame) {
+    return std::find(frames.begin(), frames.end(), frame) != frames.end();
+}
+
 int RunHeadless(const AppOptions& options, Engine& engine) {
     for (long frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
+        if (Contains(options.pauseAt, frame)) {
+            engine.SetPaused(true);
+        }
+        if (Contains(options.resumeAt, frame)) {
+            engine.SetPaused(false);
+        }
+        if (engine.Paused()) {
+            // In the background the game runs no frames, but the local clock goes on.
+            engine.Time().Advance(HEADLESS_FRAME_SECONDS);
+            continue;
+        }
         engine.Frame(HEADLESS_FRAME_SECONDS);
     }
     engine.Quit();
@@ -30,6 +48,9 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
     AppOptions options;
     if (auto code = AppOptions::Parse(argc, argv, options, out, err)) {
         return *code;
+    }
+    if (options.generateStages) {
+        return GenerateStages(options.scenePath, options.seed, out, err);
     }
     if (options.headless && options.frames == 0) {
         err << "rolvane: a headless run needs --frames N\n";
@@ -62,6 +83,17 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
         return 2;
     }
     engine.SetStore(KeyValueStore::Open(options.dataDir + "/store.db", err));
+    engine.SetAnalytics(AnalyticsServices::InFolder(options.dataDir));
+    std::unique_ptr<EventTrace> eventTrace;
+    if (!options.tracePath.empty()) {
+        auto file = std::make_unique<JsonLinesFile>(options.tracePath, false);
+        if (!file->IsOpen()) {
+            err << "rolvane: cannot write the trace " << options.tracePath << "\n";
+            return 2;
+        }
+        engine.SetTrace(std::make_unique<TraceSink>(engine.clock, std::move(file)));
+        eventTrace = std::make_unique<EventTrace>(*engine.Trace());
+    }
 
     // A bad input script stops the run before a window opens.
     if (!options.inputPath.empty()) {

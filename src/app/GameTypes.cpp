@@ -1,5 +1,8 @@
 #include "app/GameTypes.h"
 
+#include "flow/Generator.h"
+#include "flow/Level.h"
+#include "flow/LevelManager.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -22,6 +25,8 @@
 #include "play/CameraScaler.h"
 #include "play/Cue.h"
 #include "play/TutorialAnimation.h"
+#include "services/AnalyticsManager.h"
+#include "services/StatisticsManager.h"
 
 namespace rv {
 
@@ -33,6 +38,14 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.RegisterSettings<LightingSettings>("lighting");
     registry.RegisterComponent<MeshRenderer>("MeshRenderer");
     registry.RegisterComponent<Camera>("Camera");
+
+    // Game flow. The statistics start before the controller, whose first start plays a level
+    // and reads them.
+    registry.RegisterComponent<StatisticsManager>("StatisticsManager", -100);
+    registry.RegisterComponent<AnalyticsManager>("AnalyticsManager");
+    registry.RegisterComponent<Generator>("Generator");
+    registry.RegisterComponent<Level>("Level");
+    registry.RegisterComponent<LevelManager>("LevelManager", 100);
 
     // Screen-space UI
     registry.RegisterResource<Font>("fonts");

@@ -55,11 +55,12 @@ std::string StagesText(const std::vector<Generator::Stage>& stages, const std::s
     }
     std::string out = "[\n";
     for (size_t i = 0; i < stages.size(); ++i) {
-        nlohmann::json names = nlohmann::json::array();
+        std::string names;
         for (const TemplateRef& t : stages[i].levels) {
-            names.push_back(t ? nlohmann::json(t.Name()) : nlohmann::json());
+            names += (names.empty() ? "" : ", ") +
+                     (t ? nlohmann::json(t.Name()).dump() : std::string("null"));
         }
-        out += indent + "    {\"levels\": " + names.dump() + "}";
+        out += indent + "    {\"levels\": [" + names + "]}";
         out += i + 1 < stages.size() ? ",\n" : "\n";
     }
     return out + indent + "]";
