@@ -27,6 +27,13 @@
 #include "play/TutorialAnimation.h"
 #include "services/AnalyticsManager.h"
 #include "services/StatisticsManager.h"
+#include "table/BorderChecker.h"
+#include "table/BorderObject.h"
+#include "table/BounceObstacle.h"
+#include "table/CircularMovement.h"
+#include "table/DynamicAfterCollisionObstacle.h"
+#include "table/MovingObstacle.h"
+#include "table/NegativeObstacle.h"
 
 namespace rv {
 
@@ -46,6 +53,15 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.RegisterComponent<Generator>("Generator");
     registry.RegisterComponent<Level>("Level");
     registry.RegisterComponent<LevelManager>("LevelManager", 100);
+
+    // Obstacles
+    registry.RegisterComponent<NegativeObstacle>("NegativeObstacle");
+    registry.RegisterComponent<BorderChecker>("BorderChecker");
+    registry.RegisterComponent<BorderObject>("BorderObject");
+    registry.RegisterComponent<BounceObstacle>("BounceObstacle");
+    registry.RegisterComponent<DynamicAfterCollisionObstacle>("DynamicAfterCollisionObstacle");
+    registry.RegisterComponent<CircularMovement>("CircularMovement");
+    registry.RegisterComponent<MovingObstacle>("MovingObstacle");
 
     // Screen-space UI
     registry.RegisterResource<Font>("fonts");

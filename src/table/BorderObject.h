@@ -1,5 +1,7 @@
 #pragma once
 // A cushion or rail: every knock gives a light haptic tick, the ball's knocks also an effect.
+//
+// Scene fields: "ballCollisionBorderObject" (effect template).
 
 #include "platform/Component.h"
 #include "platform/Template.h"

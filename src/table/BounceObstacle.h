@@ -1,5 +1,7 @@
 #pragma once
 // A bumper that rescales the ball's velocity per axis when the ball hits it.
+//
+// Scene fields: "velocityCoefficient" (per-axis factor, default [1, 1, 1]).
 
 #include "platform/Component.h"
 

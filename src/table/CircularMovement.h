@@ -2,6 +2,7 @@
 // Sends a body round a centre point through kinematic moves, so that it still pushes the ball.
 // The ball touching the body stops it for good; with isStopAfterCollision the ball entering
 // its trigger volume also releases it to free physics.
+// Scene fields: the public members below, by name (curves as EaseCurve, points as objects).
 
 #include "platform/Component.h"
 #include "platform/EaseCurve.h"

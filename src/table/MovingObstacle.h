@@ -1,6 +1,7 @@
 #pragma once
 // Shuttles a body between two authored poses forever, through kinematic moves so that it
 // pushes the ball. Legs towards each pose have their own duration, pause and eases.
+// Scene fields: the public members below, by name (curves as EaseCurve, points as objects).
 
 #include "platform/Component.h"
 #include "platform/EaseCurve.h"
