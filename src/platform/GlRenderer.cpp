@@ -53,7 +53,8 @@ bool GlRenderer::Init(bool gles, const std::string& shaderFolder, int samples, s
     samples_ = std::clamp(samples, 1, std::max(1, int(maxSamples)));
     if (!meshProgram_.Build(gl_, gles, shaderFolder + "/mesh.vert", shaderFolder + "/mesh.frag",
                             error) ||
-        !uiProgram_.Build(gl_, gles, shaderFolder + "/ui.vert", shaderFolder + "/ui.frag", error)) {
+        !uiProgram_.Build(gl_, gles, shaderFolder + "/ui.vert", shaderFolder + "/ui.frag", error) ||
+        !effects_.Init(gl_, gles, shaderFolder, error)) {
         return false;
     }
     meshUniforms_ = {
@@ -240,9 +241,15 @@ void GlRenderer::DrawScene(Scene& scene, const Camera& camera) {
     for (const DrawItem& item : blended_) {
         staging_.push_back(item.instance);
     }
-    if (staging_.empty()) {
-        return;
+    Mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
+    if (!staging_.empty()) {
+        DrawMeshes(scene, viewProjection, eye);
     }
+    stats_.drawCalls +=
+        effects_.Draw(engine.effects, viewProjection, eye, camera.GetTransform().Rotation());
+}
+
+void GlRenderer::DrawMeshes(Scene& scene, const Mat4& viewProjection, Vec3 eye) {
     gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     if (staging_.size() > instanceCapacity_) {
         instanceCapacity_ = std::max(staging_.size(), instanceCapacity_ * 2);
@@ -253,7 +260,6 @@ void GlRenderer::DrawScene(Scene& scene, const Camera& camera) {
                       staging_.data());
 
     const LightingSettings& light = scene.GetResources().Settings<LightingSettings>();
-    Mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
     gl_.UseProgram(meshProgram_.Id());
     gl_.UniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, viewProjection.m);
     Vec3 toLight = -light.direction;

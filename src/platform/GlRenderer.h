@@ -1,10 +1,11 @@
 #pragma once
 // Draws the scene with OpenGL ES 3.0 (or 3.3 core) into the current context: the mesh
 // renderers batched by material and mesh (one instanced draw per pair), blended materials
-// after them back to front, into a multisampled framebuffer where GL offers one, then the
-// UI's draw list on top.
+// after them back to front, particles and trail ribbons, all into a multisampled framebuffer
+// where GL offers one; then the UI's draw list on top.
 
 #include "platform/GlApi.h"
+#include "platform/GlEffects.h"
 #include "platform/GlProgram.h"
 #include "platform/Image.h"
 #include "platform/Material.h"
@@ -78,6 +79,8 @@ private:
     void BindSceneTarget(int width, int height);
     void ResolveSceneTarget(int width, int height);
     void DrawScene(Scene& scene, const Camera& camera);
+    // The opaque and blended mesh batches of this frame's staged instances.
+    void DrawMeshes(Scene& scene, const Mat4& viewProjection, Vec3 eye);
     // Splits sorted items into runs of one material and mesh.
     void MakeBatches(const std::vector<DrawItem>& items);
     void DrawBatches(const std::vector<DrawItem>& items, size_t firstInstance, bool blended);
@@ -89,6 +92,7 @@ private:
     GlApi gl_;
     GlProgram meshProgram_;
     GlProgram uiProgram_;
+    GlEffects effects_;
     struct {
         GLint viewProjection, color, emission, unlit, specular, shininess, toLight, lightColor,
             ambient, cameraPosition;

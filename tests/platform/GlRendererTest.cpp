@@ -5,8 +5,11 @@
 #include "support/GameScene.h"
 #include "support/Screenshot.h"
 
+#include "platform/Camera.h"
 #include "platform/GlRenderer.h"
 #include "platform/MeshRenderer.h"
+#include "platform/ParticleEmitter.h"
+#include "platform/TrailRenderer.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +172,81 @@ TEST_F(GlRendererTest, TheUiListIsDrawnOverTheSceneAndItsTexturesFollowTheirVers
     ++image->version;
     Picture changed = Redraw();
     EXPECT_TRUE(near(changed.At(210, 810), {1, 1, 0, 1}));
+}
+
+// Extent in pixels, through (x, y), of the run of pixels that pass `test` along a row and a
+// column.
+template <class Test> std::pair<int, int> RunsThrough(const Picture& p, int x, int y, Test test) {
+    int left = x, right = x, top = y, bottom = y;
+    while (left > 0 && test(p.At(left - 1, y))) {
+        --left;
+    }
+    while (right + 1 < p.width && test(p.At(right + 1, y))) {
+        ++right;
+    }
+    while (top > 0 && test(p.At(x, top - 1))) {
+        --top;
+    }
+    while (bottom + 1 < p.height && test(p.At(x, bottom + 1))) {
+        ++bottom;
+    }
+    return {right - left + 1, bottom - top + 1};
+}
+
+TEST_F(GlRendererTest, ParticlesAreRoundQuadsFacingTheCameraAndTrailsAreRibbons) {
+    const Rgba red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    GameObject* sparks = game_->GetScene().CreateObject("Sparks");
+    sparks->transform.SetPosition({-1, 1, 4});
+    ParticleEmitter* emitter = sparks->AddComponent<ParticleEmitter>();
+    emitter->burstCount = 1;
+    emitter->rate = 0;
+    emitter->startSpeed = 0;
+    emitter->lifetime = 10;
+    emitter->startSize = emitter->endSize = 0.8f;
+    emitter->startColor = emitter->endColor = red;
+
+    GameObject* runner = game_->GetScene().CreateObject("Runner");
+    runner->transform.SetPosition({-1.5f, 0.3f, 11});
+    TrailRenderer* trail = runner->AddComponent<TrailRenderer>();
+    trail->time = 10;
+    trail->startWidth = trail->endWidth = 0.4f;
+    trail->startColor = trail->endColor = blue;
+    for (int i = 1; i <= 30; ++i) {
+        runner->transform.SetPosition({-1.5f + 0.1f * float(i), 0.3f, 11});
+        game_->Frames(1);
+    }
+    Picture shot = Frame();
+    ASSERT_EQ(emitter->ParticleCount(), 1u);
+
+    Camera* camera = game_->Find("/Camera")->GetComponent<Camera>();
+    auto pixel = [&](Vec3 world) {
+        Vec3 s = camera->WorldToScreenPoint(world);
+        return std::tuple{int(s.x), shot.height - 1 - int(s.y), s.z};
+    };
+    auto isRed = [&](Rgba p) { return LooksLike(p, red); };
+    auto isBlue = [&](Rgba p) { return LooksLike(p, blue); };
+    float pixelsPerUnitAt1 = float(shot.height) * 0.5f / std::tan(30 * DEG_TO_RAD);
+
+    auto [sx, sy, sDepth] = pixel(emitter->Particles()[0].position);
+    ASSERT_TRUE(isRed(shot.At(sx, sy)));
+    auto [sparkWide, sparkTall] = RunsThrough(shot, sx, sy, isRed);
+    // Seen face on, a round particle is as tall as it is wide, whatever the camera's tilt.
+    EXPECT_NEAR(float(sparkTall) / float(sparkWide), 1.0f, 0.06f)
+        << sparkTall << " x " << sparkWide;
+    EXPECT_GT(float(sparkWide), 0.5f * 0.8f * pixelsPerUnitAt1 / sDepth);
+
+    auto [tx, ty, tDepth] = pixel({0, 0.3f, 11});
+    ASSERT_TRUE(isBlue(shot.At(tx, ty)));
+    auto [ribbonLong, ribbonThick] = RunsThrough(shot, tx, ty, isBlue);
+    EXPECT_GT(ribbonLong, ribbonThick * 4);
+    // Turned toward the camera, it shows its whole width.
+    EXPECT_GT(float(ribbonThick), 0.6f * 0.4f * pixelsPerUnitAt1 / tDepth);
+
+    sparks->SetActive(false);
+    trail->enabled = false;
+    Picture hidden = Frame();
+    EXPECT_FALSE(isRed(hidden.At(sx, sy)));
+    EXPECT_FALSE(isBlue(hidden.At(tx, ty)));
 }
 
 TEST_F(GlRendererTest, ASteadyFrameAllocatesNothing) {
