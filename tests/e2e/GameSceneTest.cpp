@@ -262,6 +262,7 @@ TEST(GameSceneAppTest, GenerateStagesWithOneSeedLeavesTheSameFile) {
     fs::path dir = fs::path(::testing::TempDir()) / "e2e-generate";
     fs::remove_all(dir);
     // The whole assets folder: the scene may name pictures and fonts beside it.
+    fs::create_directories(dir);
     fs::copy(fs::path(ROLVANE_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
     fs::path scene = dir / "assets/scene/game.json";
     std::string authored = ReadFile(scene);
