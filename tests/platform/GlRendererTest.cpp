@@ -250,7 +250,15 @@ TEST_F(GlRendererTest, ParticlesAreRoundQuadsFacingTheCameraAndTrailsAreRibbons)
 }
 
 TEST_F(GlRendererTest, ASteadyFrameAllocatesNothing) {
-    game_->Frames(3);
+    GameObject* sparks = game_->GetScene().CreateObject("Sparks");
+    ParticleEmitter* emitter = sparks->AddComponent<ParticleEmitter>();
+    emitter->burstCount = 50;
+    emitter->lifetime = 10;
+    sparks->AddComponent<TrailRenderer>()->time = 10;
+    for (int i = 0; i < 3; ++i) {
+        sparks->transform.SetPosition({0, 1, float(i)});
+        game_->Frames(1);
+    }
     UiDrawList& ui = game_->GetEngine().render.ui;
     ui.vertices = {{{0, 0}, {0, 0}, {1, 1, 1, 1}},
                    {{50, 0}, {1, 0}, {1, 1, 1, 1}},
@@ -261,6 +269,7 @@ TEST_F(GlRendererTest, ASteadyFrameAllocatesNothing) {
     image->rgba = {255, 255, 255, 255};
     ui.commands = {{image, true, 0, 3}};
     Redraw();
+    ASSERT_EQ(emitter->ParticleCount(), 50u);
     long before = AllocationCount();
     for (int i = 0; i < 10; ++i) {
         renderer_->Render(game_->GetScene());
