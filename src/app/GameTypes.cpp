@@ -3,19 +3,27 @@
 #include "flow/Generator.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
+#include "platform/BoxCollider.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
+#include "platform/CylinderCollider.h"
 #include "platform/Engine.h"
 #include "platform/Font.h"
 #include "platform/InputField.h"
 #include "platform/LightingSettings.h"
 #include "platform/Material.h"
+#include "platform/MeshCollider.h"
 #include "platform/MeshRenderer.h"
 #include "platform/OpacityGroup.h"
+#include "platform/ParticleEmitter.h"
+#include "platform/Rigidbody.h"
 #include "platform/RowLayout.h"
+#include "platform/SphereCollider.h"
 #include "platform/Sprite.h"
+#include "platform/TablePlate.h"
 #include "platform/Text.h"
+#include "platform/TrailRenderer.h"
 #include "platform/TypeRegistry.h"
 #include "platform/UiImage.h"
 #include "platform/UiRect.h"
@@ -45,6 +53,16 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.RegisterSettings<LightingSettings>("lighting");
     registry.RegisterComponent<MeshRenderer>("MeshRenderer");
     registry.RegisterComponent<Camera>("Camera");
+
+    // Physics and effects
+    registry.RegisterComponent<Rigidbody>("Rigidbody");
+    registry.RegisterComponent<BoxCollider>("BoxCollider");
+    registry.RegisterComponent<SphereCollider>("SphereCollider");
+    registry.RegisterComponent<CylinderCollider>("CylinderCollider");
+    registry.RegisterComponent<MeshCollider>("MeshCollider");
+    registry.RegisterComponent<TablePlate>("TablePlate");
+    registry.RegisterComponent<ParticleEmitter>("ParticleEmitter");
+    registry.RegisterComponent<TrailRenderer>("TrailRenderer");
 
     // Game flow. The statistics start before the controller, whose first start plays a level
     // and reads them.

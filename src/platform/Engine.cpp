@@ -1,6 +1,8 @@
 #include "platform/Engine.h"
 
 #include "platform/EngineSettings.h"
+#include "platform/PhysicsMaterial.h"
+#include "platform/PhysicsSettings.h"
 #include "platform/SceneLoader.h"
 #include "platform/TypeRegistry.h"
 
@@ -8,13 +10,16 @@ namespace rv {
 
 void Engine::RegisterEngineTypes(TypeRegistry& registry) {
     registry.RegisterSettings<TimeSettings>("time");
+    registry.RegisterSettings<PhysicsSettings>("physics");
+    registry.RegisterResource<PhysicsMaterial>("physicsMaterials");
 }
 
 Engine::Engine(const TypeRegistry& registry)
     : registry_(registry), random_(std::make_unique<SeededRandom>(std::random_device{}())),
       localTime_(std::make_unique<SystemLocalTime>()), store_(KeyValueStore::OpenInMemory()),
       renderer_(std::make_unique<NullRenderer>()), analytics_(AnalyticsServices::InMemory()),
-      scene_(std::make_unique<Scene>(*this, registry)) {}
+      physics_(std::make_unique<PhysicsWorld>()), scene_(std::make_unique<Scene>(*this, registry)) {
+}
 
 Engine::~Engine() {
     // Destruction hooks may still kill tweens and unsubscribe, so the scene goes first.
@@ -42,11 +47,14 @@ void Engine::Frame(float unscaledSeconds) {
     ui.HandleInput(input, screen);
 
     const TimeSettings& time = scene_->GetResources().Settings<TimeSettings>();
+    const PhysicsSettings& physics = scene_->GetResources().Settings<PhysicsSettings>();
     physicsTimeDebt_ += clock.DeltaTime();
     int steps = 0;
     while (physicsTimeDebt_ >= time.fixedTimeStep && steps < time.maximumStepsPerFrame) {
         physicsTimeDebt_ -= time.fixedTimeStep;
         ++steps;
+        // Contacts and triggers are delivered inside, after the step that found them.
+        physics_->Step(time.fixedTimeStep, physics);
     }
     if (steps == time.maximumStepsPerFrame) {
         physicsTimeDebt_ = 0;
@@ -56,6 +64,7 @@ void Engine::Frame(float unscaledSeconds) {
     scene_->RunUpdates();
     tweens.Update(clock.DeltaTime(), clock.UnscaledDeltaTime());
     scene_->RunLateUpdates();
+    effects.Simulate(clock.DeltaTime());
     scene_->ReleaseDestroyed();
     ui.Draw(render.ui, clock.UnscaledTime());
     renderer_->Render(*scene_);

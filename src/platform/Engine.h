@@ -4,10 +4,13 @@
 
 #include "platform/AnalyticsServices.h"
 #include "platform/Clock.h"
+#include "platform/EffectWorld.h"
+#include "platform/Haptics.h"
 #include "platform/Input.h"
 #include "platform/KeyValueStore.h"
 #include "platform/LoadErrors.h"
 #include "platform/LocalTime.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/RandomSource.h"
 #include "platform/RenderWorld.h"
 #include "platform/Renderer.h"
@@ -15,6 +18,7 @@
 #include "platform/TraceSink.h"
 #include "platform/TweenManager.h"
 #include "platform/UiSystem.h"
+#include "platform/Vibration.h"
 
 #include <memory>
 #include <string>
@@ -46,12 +50,19 @@ public:
     Screen screen;
     // What the renderer draws: renderers, cameras, meshes, the UI draw list.
     RenderWorld render;
+    // Particle emitters and trail ribbons, simulated after the late updates.
+    EffectWorld effects;
+    // Haptic pulses and vibration; both off until the game switches them on.
+    Haptics haptics;
+    Vibration vibration;
     // The frame's pointer, key and text input (live from the window, or a script).
     Input input;
     // The screen-space UI: canvases, layout, drawing, pointer routing.
     UiSystem ui;
 
     Scene& GetScene() { return *scene_; }
+    // Bodies, colliders and their contacts; stepped by Frame at the fixed step.
+    PhysicsWorld& Physics() { return *physics_; }
     RandomSource& Random() { return *random_; }
     void SetRandom(std::unique_ptr<RandomSource> random) { random_ = std::move(random); }
     LocalTime& Time() { return *localTime_; }
@@ -89,6 +100,8 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<AnalyticsServices> analytics_;
     std::unique_ptr<TraceSink> trace_;
+    // Before the scene, which releases its bodies into it on the way out.
+    std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Scene> scene_;
     double physicsTimeDebt_ = 0;
     bool paused_ = false;

@@ -45,6 +45,20 @@ void FieldReader::Convert(const nlohmann::json& v, bool& out, const std::string&
     out = v.get<bool>();
 }
 
+void FieldReader::Convert(const nlohmann::json& v, std::vector<bool>& out,
+                          const std::string& field) {
+    if (!v.is_array()) {
+        Fail(field, "expected a list");
+        return;
+    }
+    out.assign(v.size(), false);
+    for (size_t i = 0; i < v.size(); ++i) {
+        bool value = false;
+        Convert(v[i], value, field + "[" + std::to_string(i) + "]");
+        out[i] = value;
+    }
+}
+
 void FieldReader::Convert(const nlohmann::json& v, int& out, const std::string& field) {
     if (!v.is_number_integer()) {
         Fail(field, "expected a whole number");

@@ -79,6 +79,8 @@ private:
     const nlohmann::json* Take(const char* name);
 
     void Convert(const nlohmann::json& v, bool& out, const std::string& field);
+    // std::vector<bool> hands out proxies, so its elements cannot go through Convert(bool&).
+    void Convert(const nlohmann::json& v, std::vector<bool>& out, const std::string& field);
     void Convert(const nlohmann::json& v, int& out, const std::string& field);
     void Convert(const nlohmann::json& v, float& out, const std::string& field);
     void Convert(const nlohmann::json& v, std::string& out, const std::string& field);

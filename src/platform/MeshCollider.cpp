@@ -1,0 +1,109 @@
+#include "platform/MeshCollider.h"
+
+#include "platform/FieldReader.h"
+#include "platform/MeshBuilder.h"
+#include "platform/PhysicsShape.h"
+
+namespace rv {
+
+namespace {
+
+constexpr int MIN_SEGMENTS = 3;
+constexpr int MAX_SEGMENTS = 256;
+
+} // namespace
+
+void MeshCollider::Load(FieldReader& reader) {
+    Collider::Load(reader);
+    reader.ReadEnum("mesh", mesh,
+                    {{"custom", Kind::Custom},
+                     {"box", Kind::Box},
+                     {"sphere", Kind::Sphere},
+                     {"cylinder", Kind::Cylinder},
+                     {"quad", Kind::Quad},
+                     {"ring", Kind::Ring}});
+    reader.Read("size", size);
+    reader.Read("radius", radius);
+    reader.Read("innerRadius", innerRadius);
+    reader.Read("height", height);
+    reader.Read("segments", segments);
+    reader.Read("vertices", vertices);
+    reader.Read("indices", indices);
+    reader.Read("convex", convex);
+    if (size.x < 0 || size.y < 0 || size.z < 0) {
+        reader.Error("size", "must not be negative");
+        size = {1, 1, 1};
+    }
+    if (radius <= 0) {
+        reader.Error("radius", "must be above 0");
+        radius = 0.5f;
+    }
+    if (innerRadius < 0 || innerRadius >= radius) {
+        reader.Error("innerRadius", "must lie from 0 up to the radius");
+        innerRadius = 0;
+    }
+    if (height <= 0) {
+        reader.Error("height", "must be above 0");
+        height = 1;
+    }
+    if (segments < MIN_SEGMENTS || segments > MAX_SEGMENTS) {
+        reader.Error("segments", "must lie between 3 and 256");
+        segments = 16;
+    }
+    if (mesh == Kind::Custom) {
+        if (indices.size() < 3 || indices.size() % 3 != 0) {
+            reader.Error("indices", "needs three indices per triangle");
+        }
+        for (int index : indices) {
+            if (index < 0 || size_t(index) >= vertices.size()) {
+                reader.Error("indices", "index " + std::to_string(index) + " names no vertex");
+                break;
+            }
+        }
+    }
+}
+
+MeshData MeshCollider::Triangles() const {
+    switch (mesh) {
+    case Kind::Box:
+        return MeshBuilder::Box(size);
+    case Kind::Sphere:
+        return MeshBuilder::Sphere(radius, segments);
+    case Kind::Cylinder:
+        return MeshBuilder::Cylinder(radius, height, segments);
+    case Kind::Quad:
+        return MeshBuilder::Quad({size.x, size.y});
+    case Kind::Ring:
+        return MeshBuilder::Ring(innerRadius, radius, segments);
+    case Kind::Custom:
+        break;
+    }
+    MeshData data;
+    data.positions = vertices;
+    for (int index : indices) {
+        if (index < 0 || size_t(index) >= vertices.size()) {
+            return {};
+        }
+        data.indices.push_back(uint32_t(index));
+    }
+    return data;
+}
+
+std::unique_ptr<PhysicsShape> MeshCollider::BuildShape(Vec3 scale, bool convexOnly) const {
+    return PhysicsShape::Mesh(Triangles(), scale, convex || convexOnly);
+}
+
+void MeshCollider::ShapeKey(std::vector<float>& key) const {
+    key.insert(key.end(), {float(mesh), size.x, size.y, size.z, radius, innerRadius, height,
+                           float(segments), float(convex)});
+    if (mesh == Kind::Custom) {
+        for (Vec3 v : vertices) {
+            key.insert(key.end(), {v.x, v.y, v.z});
+        }
+        for (int i : indices) {
+            key.push_back(float(i));
+        }
+    }
+}
+
+} // namespace rv

@@ -1,0 +1,227 @@
+#include "platform/ParticleEmitter.h"
+
+#include "platform/Engine.h"
+#include "platform/FieldReader.h"
+#include "platform/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rv {
+
+namespace {
+
+constexpr int MAX_PARTICLES_LIMIT = 100000;
+
+} // namespace
+
+ParticleEmitter::~ParticleEmitter() {
+    if (world_) {
+        world_->Remove(this);
+    }
+}
+
+void ParticleEmitter::Load(FieldReader& reader) {
+    reader.Read("playOnStart", playOnStart);
+    reader.Read("loop", loop);
+    reader.Read("duration", duration);
+    reader.Read("rate", rate);
+    reader.Read("burstCount", burstCount);
+    reader.Read("maxParticles", maxParticles);
+    reader.Read("lifetime", lifetime);
+    reader.Read("startSpeed", startSpeed);
+    reader.Read("direction", direction);
+    reader.Read("spread", spread);
+    reader.Read("radius", radius);
+    reader.Read("gravity", gravity);
+    reader.Read("startSize", startSize);
+    reader.Read("endSize", endSize);
+    reader.Read("sizeCurve", sizeCurve);
+    reader.Read("startColor", startColor);
+    reader.Read("endColor", endColor);
+    reader.Read("colorCurve", colorCurve);
+    reader.Read("worldSpace", worldSpace);
+    reader.Read("seed", seed);
+    if (!(duration > 0)) {
+        reader.Error("duration", "must be above 0");
+        duration = 1;
+    }
+    if (rate < 0) {
+        reader.Error("rate", "must not be negative");
+        rate = 0;
+    }
+    if (burstCount < 0) {
+        reader.Error("burstCount", "must not be negative");
+        burstCount = 0;
+    }
+    if (maxParticles < 0 || maxParticles > MAX_PARTICLES_LIMIT) {
+        reader.Error("maxParticles", "must lie between 0 and 100000");
+        maxParticles = 256;
+    }
+    if (!(lifetime > 0)) {
+        reader.Error("lifetime", "must be above 0");
+        lifetime = 1;
+    }
+    if (spread < 0 || spread > 180) {
+        reader.Error("spread", "must lie between 0 and 180 degrees");
+        spread = 30;
+    }
+    if (radius < 0) {
+        reader.Error("radius", "must not be negative");
+        radius = 0;
+    }
+    if (startSize < 0 || endSize < 0) {
+        reader.Error(startSize < 0 ? "startSize" : "endSize", "must not be negative");
+        startSize = std::max(startSize, 0.0f);
+        endSize = std::max(endSize, 0.0f);
+    }
+}
+
+void ParticleEmitter::OnCreate() {
+    world_ = &GetEngine().effects;
+    world_->Add(this);
+    random_ = uint64_t(uint32_t(seed)) * 0x9E3779B97F4A7C15ull + 1;
+    if (playOnStart) {
+        PlayOne();
+    }
+}
+
+void ParticleEmitter::Play(bool withChildren) {
+    if (!withChildren) {
+        PlayOne();
+        return;
+    }
+    for (ParticleEmitter* e : Object().GetComponentsInChildren<ParticleEmitter>(true)) {
+        e->PlayOne();
+    }
+}
+
+void ParticleEmitter::PlayOne() {
+    if (emitting_) {
+        return;
+    }
+    emitting_ = true;
+    cycleTime_ = 0;
+    pendingEmission_ = 0;
+    burstDone_ = false;
+}
+
+void ParticleEmitter::Stop(bool withChildren) {
+    if (!withChildren) {
+        emitting_ = false;
+        return;
+    }
+    for (ParticleEmitter* e : Object().GetComponentsInChildren<ParticleEmitter>(true)) {
+        e->emitting_ = false;
+    }
+}
+
+void ParticleEmitter::Clear(bool withChildren) {
+    if (!withChildren) {
+        particles_.clear();
+        return;
+    }
+    for (ParticleEmitter* e : Object().GetComponentsInChildren<ParticleEmitter>(true)) {
+        e->particles_.clear();
+    }
+}
+
+float ParticleEmitter::Random01() {
+    // SplitMix64: each emitter has its own sequence, so effects never shift the game's draws.
+    uint64_t z = (random_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return float(z >> 40) / float(1ull << 24);
+}
+
+void ParticleEmitter::Emit(int count) {
+    const Transform& t = GetTransform();
+    Quat rotation = t.Rotation();
+    Vec3 origin = t.Position();
+    Vec3 axis = direction.SqrLength() > 0 ? direction.Normalized() : Vec3{0, 1, 0};
+    // A frame whose z is the emission axis.
+    Vec3 helper = std::fabs(axis.y) < 0.99f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+    Vec3 side = Vec3::Cross(helper, axis).Normalized();
+    Vec3 up = Vec3::Cross(axis, side);
+    float cosSpread = std::cos(spread * DEG_TO_RAD);
+    for (int i = 0; i < count && int(particles_.size()) < maxParticles; ++i) {
+        // Uniform over the cone's cap of directions.
+        float cosTheta = 1 - Random01() * (1 - cosSpread);
+        float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
+        float phi = 2 * PI * Random01();
+        Vec3 local =
+            axis * cosTheta + side * (sinTheta * std::cos(phi)) + up * (sinTheta * std::sin(phi));
+        Vec3 offset{};
+        if (radius > 0) {
+            Vec3 d{Random01() * 2 - 1, Random01() * 2 - 1, Random01() * 2 - 1};
+            offset = d * (radius * std::cbrt(Random01()) / std::max(d.Length(), 1e-6f));
+        }
+        Particle p;
+        p.local = offset;
+        p.lifetime = lifetime;
+        p.size = startSize;
+        p.color = startColor;
+        if (worldSpace) {
+            p.position = origin + rotation * offset;
+            p.velocity = rotation * local * startSpeed;
+        } else {
+            p.position = t.TransformPoint(offset);
+            p.velocity = local * startSpeed;
+        }
+        particles_.push_back(p);
+    }
+}
+
+void ParticleEmitter::Simulate(float seconds) {
+    const Transform& t = GetTransform();
+    Vec3 localGravity = worldSpace ? gravity : t.InverseTransformDirection(gravity);
+    for (Particle& p : particles_) {
+        p.age += seconds;
+        p.velocity += localGravity * seconds;
+        if (worldSpace) {
+            p.position += p.velocity * seconds;
+        } else {
+            p.local += p.velocity * seconds;
+            p.position = t.TransformPoint(p.local);
+        }
+    }
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const Particle& p) { return p.age >= p.lifetime; }),
+                     particles_.end());
+
+    while (emitting_) {
+        if (!burstDone_) {
+            burstDone_ = true;
+            Emit(burstCount);
+        }
+        float left = duration - cycleTime_;
+        float step = std::min(seconds, left);
+        pendingEmission_ += rate * step;
+        int count = int(pendingEmission_);
+        pendingEmission_ -= float(count);
+        Emit(count);
+        cycleTime_ += step;
+        seconds -= step;
+        if (cycleTime_ < duration) {
+            break;
+        }
+        if (!loop) {
+            emitting_ = false;
+            break;
+        }
+        cycleTime_ = 0;
+        burstDone_ = false;
+        if (seconds <= 0) {
+            break;
+        }
+    }
+
+    for (Particle& p : particles_) {
+        float life = Clamp01(p.age / p.lifetime);
+        p.size = Lerp(startSize, endSize, sizeCurve.Evaluate(life));
+        p.color = Rgba::Lerp(startColor, endColor, colorCurve.Evaluate(life));
+    }
+}
+
+} // namespace rv
