@@ -51,9 +51,16 @@ void UiSystem::WalkTree(GameObject& object, const WalkState& parent, bool root, 
 }
 
 template <class Visit> void UiSystem::Walk(Visit&& visit) {
+    // A stable insertion sort: canvases are few, and std::stable_sort allocates every frame.
     sorted_.assign(canvases_.begin(), canvases_.end());
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (size_t i = 1; i < sorted_.size(); ++i) {
+        Canvas* canvas = sorted_[i];
+        size_t j = i;
+        for (; j > 0 && sorted_[j - 1]->sortOrder > canvas->sortOrder; --j) {
+            sorted_[j] = sorted_[j - 1];
+        }
+        sorted_[j] = canvas;
+    }
     for (Canvas* canvas : sorted_) {
         if (!canvas->IsActiveAndEnabled() || !canvas->IsRoot()) {
             continue;

@@ -7,6 +7,7 @@
 #include "platform/Sprite.h"
 #include "platform/UiImage.h"
 #include "platform/UiRect.h"
+#include "support/CountingAllocator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,6 +194,25 @@ TEST_F(UiDrawTest, LinearFillsAndSlicedSprites) {
     EXPECT_EQ(sliced.vertices[4 * 4 + 2].position, (Vec2{350, 480})) << "middle part";
     EXPECT_EQ(sliced.commands.size(), 1u);
     EXPECT_EQ(sliced.commands[0].image, image);
+}
+
+TEST(UiSteadyDrawTest, ASteadyUiDrawsWithoutAllocating) {
+    // Texts, a sliced button, a radial fill, a row layout and sprites, in the window's frame.
+    UiScene ui;
+    ui.Load(UiFixture("showcase.json"));
+    UiDrawList list;
+    for (int i = 0; i < 3; ++i) {
+        ui.engine.ui.Draw(list, i / 60.0);
+    }
+    size_t vertices = list.vertices.size();
+    long before = AllocationCount();
+    for (int i = 3; i < 30; ++i) {
+        ui.engine.ui.HandleInput(ui.engine.input, ui.engine.screen);
+        ui.engine.ui.Draw(list, i / 60.0);
+    }
+    EXPECT_EQ(AllocationCount() - before, 0);
+    EXPECT_EQ(list.vertices.size(), vertices);
+    EXPECT_GT(vertices, 100u);
 }
 
 } // namespace
