@@ -101,10 +101,6 @@ const Generator::TemplateShape& Generator::ShapeOf(const TemplateRef& tmpl) {
     return shapes_.emplace(tmpl.Def(), shape).first->second;
 }
 
-float Generator::TemplateZSize(const TemplateRef& tmpl) {
-    return tmpl ? ShapeOf(tmpl).zSize : 0.0f;
-}
-
 TemplateRef Generator::TemplateOf(const Level* level) const {
     for (const auto& [placed, tmpl] : levelTemplatesByExistedLevels_) {
         if (placed.Get() == level) {

@@ -95,8 +95,6 @@ public:
     const std::vector<TemplateRef>& AllLevelTemplates() const { return allLevelTemplates_; }
     // The template a placed piece was copied from; empty when it is not one of ours.
     TemplateRef TemplateOf(const Level* level) const;
-    // Half the length along z of a template's surface, as a copy posed like the template has.
-    float TemplateZSize(const TemplateRef& tmpl);
 
     void Load(FieldReader& reader) override;
     void OnCreate() override;

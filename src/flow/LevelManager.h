@@ -58,7 +58,6 @@ public:
     const std::vector<Handle<Level>>& CurrentStages() const { return currentStages_; }
     int CurrentStagesCount() const { return currentStagesCount_; }
     bool IsLevelEnd() const { return isLevelEnd_; }
-    bool IsShoted() const { return isShoted_; }
 
     // Whole percent of the stages passed before the current one.
     int CalcProgressPercent() const;
