@@ -4,6 +4,9 @@
 #include "flow/LevelManager.h"
 #include "platform/TraceSink.h"
 #include "play/Ball.h"
+#include "play/BallControll.h"
+#include "play/CameraFollower.h"
+#include "play/Cue.h"
 #include "table/Hole.h"
 
 namespace rv {
@@ -44,6 +47,14 @@ void EventTrace::Hook(bool on) {
     Watch<&Level::OnLevelEnded>(this, &EventTrace::Record<&Level::OnLevelEnded, Level*, bool>, on);
     Watch<&Ball::OnShot>(this, &EventTrace::Record<&Ball::OnShot>, on);
     Watch<&Ball::OnBallStopped>(this, &EventTrace::Record<&Ball::OnBallStopped>, on);
+    Watch<&BallControll::OnAimingUpdate>(
+        this, &EventTrace::Record<&BallControll::OnAimingUpdate, float, float, bool>, on);
+    Watch<&BallControll::OnAimingEnded>(
+        this, &EventTrace::Record<&BallControll::OnAimingEnded, float, float, bool>, on);
+    Watch<&Cue::OnGameStart>(this, &EventTrace::Record<&Cue::OnGameStart>, on);
+    Watch<&CameraFollower::OnCameraStateChanged>(
+        this, &EventTrace::Record<&CameraFollower::OnCameraStateChanged, CameraState, CameraState>,
+        on);
     Watch<&Hole::OnHoleHitAnnouncerNeededShow>(
         this, &EventTrace::Record<&Hole::OnHoleHitAnnouncerNeededShow, Vec3>, on);
 }

@@ -31,12 +31,13 @@ void Aim::OnCreate() {
             t.SetLocalPosition({0, 0, firstZDistance + float(i) * zDistanceBetweenCircles});
             t.SetLocalScale({scale, scale, scale});
             t.SetLocalEulerAngles({xEulerAngle, 0, 0});
-            MeshRenderer* circle = copy->GetComponent<MeshRenderer>();
+            // The mesh may sit on a child, so that it can be offset from the guide's line.
+            MeshRenderer* circle = copy->GetComponentInChildren<MeshRenderer>(true);
             if (circle != nullptr) {
                 circle->MakeMaterialUnique();
+                // The cue may hide the guide before it exists, so circles start hidden.
+                circle->Object().SetActive(false);
             }
-            // The cue may hide the guide before it exists, so circles start hidden.
-            copy->SetActive(false);
             allCircles_.emplace_back(circle);
         }
         scale *= scaleCoefficient;

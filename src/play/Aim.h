@@ -5,8 +5,8 @@
 // Scene fields: "minCirclesCount", "maxCirclesCount" (shown at coefficient 0; made, all shown
 // at 1), "zDistanceBetweenCircles", "firstZDistance" (along the guide's forward axis),
 // "beginScale", "scaleCoefficient" (first circle's scale; factor per further circle),
-// "circleTemplate" (template with a MeshRenderer), "xEulerAngle" (tilt of every circle),
-// "normalColor", "maxForceColor".
+// "circleTemplate" (template with a MeshRenderer on its root or a child), "xEulerAngle" (tilt
+// of every circle), "normalColor", "maxForceColor".
 
 #include "platform/Component.h"
 #include "platform/Handle.h"

@@ -242,8 +242,10 @@ void Cue::Ball_OnShot() {
 
 void Cue::Ball_OnBallStopped() {
     isBallStopped_ = true;
+    // A ball that settles while the strike slides toward it must not re-arm the cue: the
+    // strike would leave it armed behind a rolling ball.
     if (lastCameraState_ == CameraState::PrepareShot &&
-        currentCameraState_ == CameraState::Follow) {
+        currentCameraState_ == CameraState::Follow && !GetEngine().tweens.IsTweening(this)) {
         Arm();
     }
 }

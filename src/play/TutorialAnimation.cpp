@@ -45,28 +45,40 @@ void TutorialAnimation::OnDestroy() {
 }
 
 void TutorialAnimation::Ball_OnBallStopped() {
-    Camera* camera = mainCamera_.Get();
-    if (isAnimationStarted_ || camera == nullptr) {
-        return;
-    }
     LevelManager* manager = LevelManager::Instance();
-    Ball* ball = manager ? manager->CurrentBall() : nullptr;
-    UiImage* image = tutorialImage.Get();
-    UiRect* rect = image ? image->Object().GetComponent<UiRect>() : nullptr;
-    if (ball == nullptr || rect == nullptr) {
+    if (isAnimationStarted_ || mainCamera_.Get() == nullptr || manager == nullptr ||
+        manager->CurrentBall() == nullptr) {
         return;
     }
-    Vec3 s = camera->WorldToScreenPoint(ball->GetTransform().Position());
-    Vec2 p{rect->anchoredPosition.x, s.y + ballYOffset};
-    rect->anchoredPosition = p;
-    startPosition_ = p;
+    // The first stop of a level comes before the camera's first follow step, so the ball is
+    // projected when the start delay ends, with the camera behind it.
     GetEngine()
         .tweens.NewSequence()
         .AppendInterval(delayForStart)
-        .AppendCallback([this, p] { Mime(p); })
+        .AppendCallback([this] {
+            PlaceAtBall();
+            Mime(startPosition_);
+        })
         .SetId(this)
         .SetTarget(Life());
     isAnimationStarted_ = true;
+}
+
+void TutorialAnimation::PlaceAtBall() {
+    UiImage* image = tutorialImage.Get();
+    UiRect* rect = image ? image->Object().GetComponent<UiRect>() : nullptr;
+    if (rect == nullptr) {
+        return;
+    }
+    startPosition_ = rect->anchoredPosition;
+    LevelManager* manager = LevelManager::Instance();
+    Ball* ball = manager ? manager->CurrentBall() : nullptr;
+    Camera* camera = mainCamera_.Get();
+    if (ball != nullptr && camera != nullptr) {
+        Vec3 s = camera->WorldToScreenPoint(ball->GetTransform().Position());
+        startPosition_.y = s.y + ballYOffset;
+    }
+    rect->anchoredPosition = startPosition_;
 }
 
 void TutorialAnimation::Mime(Vec2 p) {

@@ -1,8 +1,8 @@
 #pragma once
 // The drag hint: a picture that mimes the shot gesture at the ball's height on the screen. It
 // presses (scales and fades in), pulls straight down the screen, lets go (scales and fades
-// out), waits and does it again, for as long as it exists. It is placed once, at the first
-// stop of the ball it hears of.
+// out), waits and does it again, for as long as it exists. The first stop of the ball starts
+// it; it is placed once, at the ball's screen height when the start delay ends.
 //
 // Scene fields: "tutorialImage" (the Image), "ballYOffset" (UI units added to the ball's
 // screen height), "delayForStart", "delayBetweenAnimations" (seconds), "downScale",
@@ -47,6 +47,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // Puts the picture at the current ball's screen height, once.
+    void PlaceAtBall();
     void Mime(Vec2 p);
     void ResetAndWait(Vec2 p);
 

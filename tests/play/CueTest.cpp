@@ -178,6 +178,9 @@ TEST_F(CueRig, ReleaseSlidesTheStickAndStrikesOnce) {
     BallControll::OnAimingUpdate.Raise(-60, 1, true);
     EXPECT_EQ(counter.gameStarts, 1);
 
+    // The ball settling while the stick slides does not re-arm the cue.
+    Ball::OnBallStopped.Raise();
+    EXPECT_FALSE(cue->IsAimingAvailable());
     game.Seconds(0.2f); // of 0.25
     EXPECT_EQ(counter.shots, 0);
     EXPECT_LT(StickBehind(20), BALL_OFFSET + MAX_OFFSET * 0.8f);

@@ -58,20 +58,24 @@ TEST_F(HintRig, StartsOnceAtTheBallsHeightAfterItsFirstActivation) {
     Activate();
     Ball::OnBallStopped.Raise();
     EXPECT_TRUE(hint->IsAnimationStarted());
+
+    // The start delay: still off. The ball moves on before the delay ends; the picture is
+    // put at its height then, with the camera behind it.
+    LevelManager::Instance()->CurrentBall()->Object().transform.SetPosition({0.5f, 0, 2});
+    game.Seconds(0.45f);
+    EXPECT_FALSE(image->enabled);
+    game.Frames(4);
     float y = BallScreenY() + BALL_Y_OFFSET;
     EXPECT_FLOAT_EQ(rect->anchoredPosition.x, AUTHORED_X);
-    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, y);
+    EXPECT_FLOAT_EQ(hint->StartPosition().y, y);
 
     // Later stops, wherever the ball is, change nothing.
     LevelManager::Instance()->CurrentBall()->Object().transform.SetPosition({0, 0, 10});
     Ball::OnBallStopped.Raise();
     EXPECT_FLOAT_EQ(hint->StartPosition().y, y);
 
-    // The start delay: still off.
-    game.Seconds(0.45f);
-    EXPECT_FALSE(image->enabled);
     // The press: on, fading in from the authored colour at alpha 0, shrinking.
-    game.Seconds(0.15f);
+    game.Seconds(0.08f);
     EXPECT_TRUE(image->enabled);
     EXPECT_GT(image->color.a, 0.1f);
     EXPECT_LT(image->color.a, 0.9f);

@@ -1,0 +1,295 @@
+// The first level of the real game scene played through the pointer only: each shot is a
+// scripted press, pull and release on the input surface, worked out from where the hole lies,
+// as a player lining up a shot would. The same script then replays in the real executable
+// with --input to the same stages on the same frames.
+#include "flow/Level.h"
+#include "flow/LevelManager.h"
+#include "platform/InputScript.h"
+#include "play/Aim.h"
+#include "play/Ball.h"
+#include "play/BallControll.h"
+#include "play/CameraFollower.h"
+#include "play/Cue.h"
+#include "support/GameHarness.h"
+#include "support/RunRolvane.h"
+#include "table/Hole.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace rv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+// A ball rolling on the felt covers about this many units per (unit/s)^2 of launch speed; the
+// extra keeps it rolling as it reaches the hole, so that it drops rather than stopping short.
+constexpr float ROLL_UNITS_PER_SPEED_SQUARED = 0.135f;
+constexpr float ARRIVAL_SPEED_SQUARED = 2.0f;
+constexpr int MAX_WAIT_FRAMES = 900;
+// Where the finger goes down, in window pixels from the top-left: low on the table.
+constexpr Vec2 PRESS{270, 640};
+// Beyond the engine's drag threshold of 10 points.
+constexpr float DRAG_START_PIXELS = 14;
+constexpr int DRAG_STEPS = 8;
+constexpr int SETTLED_FRAMES = 10;
+
+std::string GameScenePath() {
+    return std::string(ROLVANE_SOURCE_DIR) + "/assets/scene/game.json";
+}
+
+// The drag-strength coefficient that the cue's force curve turns into `strength`.
+float CoefficientFor(const EaseCurve& forceCurve, float strength) {
+    float lo = 0, hi = 1;
+    for (int i = 0; i < 40; ++i) {
+        float mid = (lo + hi) / 2;
+        (forceCurve.Evaluate(mid) < strength ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
+class DragPlayer {
+public:
+    explicit DragPlayer(const std::string& storePath) : game(GameScenePath(), storePath) {
+        EXPECT_TRUE(game.loaded) << game.ErrorText();
+        game.Start();
+    }
+
+    LevelManager& Manager() { return *LevelManager::Instance(); }
+    Cue* CurrentCue() {
+        GameObject* cue = Manager().CurrentCue();
+        return cue ? cue->GetComponent<Cue>() : nullptr;
+    }
+    BallControll* Surface() { return game.Find<BallControll>("/ShotInput/Surface"); }
+    Level* CurrentPiece() {
+        size_t i = Manager().currentStageNumber == 1 ? 0 : 1;
+        return i < Manager().CurrentStages().size() ? Manager().CurrentStages()[i].Get() : nullptr;
+    }
+    long Frame() { return game.engine().clock.FrameCount(); }
+
+    // Frames until the cue is armed behind a ball that has been at rest for a while (a new
+    // ball reads as resting on its first frame, before physics has settled it); false if
+    // that never happens.
+    bool WaitUntilArmed() {
+        int resting = 0;
+        for (int f = 0; f < MAX_WAIT_FRAMES; ++f) {
+            Cue* cue = CurrentCue();
+            Ball* ball = Manager().CurrentBall();
+            bool ready = cue && ball && cue->IsAimingAvailable() && ball->IsStopped() &&
+                         ball->isShotAvailable;
+            resting = ready ? resting + 1 : 0;
+            if (resting >= SETTLED_FRAMES) {
+                return true;
+            }
+            game.Frames(1);
+        }
+        return false;
+    }
+
+    // Presses, pulls and releases so that the surface reads `angle` and `coefficient`; the
+    // lines start on the next frame and are played through the engine's script input.
+    void Drag(float angle, float coefficient) {
+        BallControll* surface = Surface();
+        ASSERT_NE(surface, nullptr);
+        float length = coefficient * surface->maxDeltaPosition;
+        float radians = angle * DEG_TO_RAD;
+        // The pull points from the finger back to the drag's start: the finger goes the other
+        // way. Script pixels grow downwards.
+        Vec2 finger{-length * std::sin(radians) * surface->Resolution().x,
+                    length * std::cos(radians) * surface->Resolution().y};
+        Vec2 unit = finger.Length() > 0 ? finger.Normalized() : Vec2{0, 1};
+        Vec2 begin = PRESS + unit * DRAG_START_PIXELS;
+        long frame = Frame() + 1;
+        std::ostringstream lines;
+        auto line = [&](const char* kind, Vec2 p) {
+            lines << frame << " " << kind << " " << p.x << " " << p.y << "\n";
+        };
+        line("down", PRESS);
+        ++frame;
+        line("move", begin); // the drag begins here
+        for (int k = 1; k <= DRAG_STEPS; ++k) {
+            ++frame;
+            Vec2 p = begin + finger * (float(k) / DRAG_STEPS);
+            // A hand is never perfectly straight: a little sideways wobble on the way keeps
+            // the steps out of the dead zone of a pull straight down.
+            if (k < DRAG_STEPS) {
+                p.x += (k % 2 ? 3.0f : -3.0f);
+            }
+            line("move", p);
+        }
+        ++frame;
+        line("up", begin + finger);
+        Play(lines.str());
+    }
+
+    void Play(const std::string& text) {
+        std::vector<ScriptedInput> parsed;
+        std::vector<std::string> problems;
+        ASSERT_TRUE(InputScript::Parse(text, "drag", parsed, problems)) << problems.front();
+        game.engine().input.Play(std::move(parsed));
+        script += text;
+    }
+
+    // Drags for the nearest hole of the current piece, with the strength that rolls the ball
+    // there.
+    void DragAtHole() {
+        Ball* ball = Manager().CurrentBall();
+        Level* piece = CurrentPiece();
+        Cue* cue = CurrentCue();
+        ASSERT_TRUE(ball && piece && cue && !piece->holes.empty());
+        Vec3 from = ball->GetTransform().Position();
+        Vec3 target{};
+        float best = 1e9f;
+        for (const auto& hole : piece->holes) {
+            Vec3 at = hole->GetTransform().Position();
+            if (Vec3::Distance(from, at) < best) {
+                best = Vec3::Distance(from, at);
+                target = at;
+            }
+        }
+        float angle = std::atan2(target.x - from.x, target.z - from.z) * RAD_TO_DEG;
+        float speed = std::sqrt(best / ROLL_UNITS_PER_SPEED_SQUARED + ARRIVAL_SPEED_SQUARED);
+        float strength = (speed - ball->minForce) / (ball->maxForce - ball->minForce);
+        Drag(angle, CoefficientFor(cue->forceCurve, strength));
+    }
+
+    // Frames until the stage number changes or OnLevelEnded is raised; false if neither.
+    bool PlayOut() {
+        int stage = Manager().currentStageNumber;
+        size_t ended = game.Raises("OnLevelEnded").size();
+        for (int f = 0; f < MAX_WAIT_FRAMES; ++f) {
+            if (Manager().currentStageNumber != stage ||
+                game.Raises("OnLevelEnded").size() != ended) {
+                return true;
+            }
+            game.Frames(1);
+        }
+        return false;
+    }
+
+    // The frame and args of every raise of a game event.
+    std::vector<json> Stamped(const std::string& name) {
+        std::vector<json> out;
+        for (const json& line : game.Lines("event", name)) {
+            out.push_back(json{line["frame"], line["args"]});
+        }
+        return out;
+    }
+
+    GameHarness game;
+    std::string script;
+};
+
+struct ShotByDrag : ::testing::Test {
+    void SetUp() override {
+        base = fs::temp_directory_path() / ("rolvane-drag-" + std::to_string(::getpid()));
+        fs::remove_all(base);
+        fs::create_directories(base);
+    }
+    void TearDown() override { fs::remove_all(base); }
+
+    fs::path base;
+};
+
+std::vector<json> StampedFromFile(const fs::path& trace, const std::string& name) {
+    std::vector<json> out;
+    std::ifstream in(trace);
+    std::string text;
+    while (std::getline(in, text)) {
+        json line = json::parse(text);
+        if (line["kind"] == "event" && line["name"] == name) {
+            out.push_back(json{line["frame"], line["args"]});
+        }
+    }
+    return out;
+}
+
+TEST_F(ShotByDrag, FirstLevelIsPlayedByDraggingAndReplaysFromTheScript) {
+    DragPlayer player((base / "store.db").string());
+    LevelManager& manager = player.Manager();
+    int count = manager.CurrentStagesCount();
+    ASSERT_GE(count, 2);
+    for (int stage = 1; stage <= count; ++stage) {
+        ASSERT_TRUE(player.WaitUntilArmed()) << "stage " << stage << ": the cue never armed";
+        size_t shots = player.game.Raises("OnShot").size();
+        player.DragAtHole();
+        ASSERT_TRUE(player.PlayOut()) << "stage " << stage << ": the shot never ended";
+        EXPECT_EQ(player.game.Raises("OnShot").size(), shots + 1) << "stage " << stage;
+        ASSERT_EQ(manager.currentStageNumber, stage + 1) << "stage " << stage << " not sunk";
+    }
+    std::vector<json> stages;
+    for (int n = 2; n <= count + 1; ++n) {
+        stages.push_back(json{n});
+    }
+    EXPECT_EQ(player.game.Raises("OnStageComplete"), stages);
+    EXPECT_EQ(player.game.Raises("OnLevelEnded"), (std::vector<json>{{true}}));
+    // Every shot was a release of the drag, each after aiming updates that armed the game.
+    EXPECT_EQ(player.game.Raises("OnAimingEnded").size(), size_t(count));
+    EXPECT_FALSE(player.game.Raises("OnGameStart").empty());
+    player.game.Frames(30);
+    long lastFrame = player.Frame();
+
+    // The real executable, fed the same script, reaches the same stages on the same frames.
+    fs::path scriptPath = base / "level1.txt";
+    std::ofstream(scriptPath) << "# first level, dragged\n" << player.script;
+    fs::path tracePath = base / "replay.jsonl";
+    RunResult run =
+        RunRolvane("--headless --seed 1 --clock 2026-12-22T10:00:00 --frames " +
+                   std::to_string(lastFrame) + " --data-dir " + (base / "replay").string() +
+                   " --input " + scriptPath.string() + " --trace " + tracePath.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* event : {"OnShot", "OnAimingEnded", "OnStageComplete", "OnLevelEnded"}) {
+        EXPECT_EQ(StampedFromFile(tracePath, event), player.Stamped(event)) << event;
+    }
+}
+
+TEST_F(ShotByDrag, ATooShortDragPutsTheStickBackToItsIdleSwing) {
+    DragPlayer player((base / "store.db").string());
+    ASSERT_TRUE(player.WaitUntilArmed());
+    Cue* cue = player.CurrentCue();
+    GameObject* stick = cue->cueStick.Get();
+    Vec3 ballAt = player.Manager().CurrentBall()->GetTransform().Position();
+
+    // A pull of 30 degrees, well short of the shortest shot.
+    BallControll* surface = player.Surface();
+    float coefficient = 0.5f * surface->minDeltaPositionForShot / surface->maxDeltaPosition;
+    player.Drag(30, coefficient);
+    player.game.Frames(DRAG_STEPS + 4);
+
+    EXPECT_FALSE(player.game.Raises("OnAimingUpdate").empty());
+    ASSERT_EQ(player.game.Raises("OnAimingEnded").size(), 1u);
+    EXPECT_EQ(player.game.Raises("OnAimingEnded")[0][2], false);
+    EXPECT_TRUE(player.game.Raises("OnShot").empty());
+    EXPECT_TRUE(cue->IsAimingAvailable()) << "still armed";
+    EXPECT_TRUE(stick->ActiveSelf());
+    EXPECT_EQ(cue->aim->ShownCount(), 0);
+    // The idle swing runs again at the last aimed angle: the stick keeps pointing along it
+    // and moves to and fro behind the ball.
+    EXPECT_NEAR(stick->transform.EulerAngles().y, cue->LastCueAngle(), 0.5f);
+    EXPECT_NEAR(cue->LastCueAngle(), 30, 2);
+    float lo = 100, hi = -100;
+    for (int i = 0; i < 90; ++i) {
+        player.game.Frames(1);
+        float behind = Vec3::Distance(stick->transform.Position(), ballAt);
+        lo = std::min(lo, behind);
+        hi = std::max(hi, behind);
+    }
+    EXPECT_GT(hi - lo, cue->zAnimationOffset * 0.8f);
+    EXPECT_NEAR(lo, std::hypot(cue->ballOffset, cue->cueYOffset), 0.05f);
+
+    // The ball never moved, and a proper drag still shoots.
+    EXPECT_NEAR(Vec3::Distance(player.Manager().CurrentBall()->GetTransform().Position(), ballAt),
+                0, 1e-4f);
+    player.Drag(0, 0.3f);
+    player.game.Frames(DRAG_STEPS + 30);
+    EXPECT_EQ(player.game.Raises("OnShot").size(), 1u);
+}
+
+} // namespace
+} // namespace rv::test
