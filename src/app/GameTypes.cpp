@@ -28,10 +28,12 @@
 #include "platform/UiImage.h"
 #include "platform/UiRect.h"
 #include "play/Aim.h"
+#include "play/Ball.h"
 #include "play/BallControll.h"
 #include "play/CameraFollower.h"
 #include "play/CameraScaler.h"
 #include "play/Cue.h"
+#include "play/EffectHandler.h"
 #include "play/TutorialAnimation.h"
 #include "services/AnalyticsManager.h"
 #include "services/StatisticsManager.h"
@@ -39,7 +41,11 @@
 #include "table/BorderObject.h"
 #include "table/BounceObstacle.h"
 #include "table/CircularMovement.h"
+#include "table/DangerousBall.h"
 #include "table/DynamicAfterCollisionObstacle.h"
+#include "table/Hole.h"
+#include "table/HoleComplete.h"
+#include "table/HoleMagnet.h"
 #include "table/MovingObstacle.h"
 #include "table/NegativeObstacle.h"
 
@@ -93,6 +99,10 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.RegisterComponent<InputField>("InputField");
     registry.RegisterComponent<RowLayout>("RowLayout");
 
+    // Ball and effects
+    registry.RegisterComponent<Ball>("Ball");
+    registry.RegisterComponent<EffectHandler>("EffectHandler");
+
     // The shot: drag input, cue and aim guide, camera, drag hint
     registry.RegisterComponent<BallControll>("BallControll");
     registry.RegisterComponent<Cue>("Cue");
@@ -100,6 +110,12 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.RegisterComponent<CameraFollower>("CameraFollower");
     registry.RegisterComponent<CameraScaler>("CameraScaler");
     registry.RegisterComponent<TutorialAnimation>("TutorialAnimation");
+
+    // Holes
+    registry.RegisterComponent<Hole>("Hole");
+    registry.RegisterComponent<HoleComplete>("HoleComplete");
+    registry.RegisterComponent<HoleMagnet>("HoleMagnet");
+    registry.RegisterComponent<DangerousBall>("DangerousBall");
 }
 
 } // namespace rv
