@@ -95,17 +95,31 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err) {
             break;
         }
         if (!screenshot) {
-            // Pace to the target rate by sleeping, whether or not vsync already waited.
-            int rate = engine_.clock.targetFrameRate > 0 ? engine_.clock.targetFrameRate : 60;
-            deadline = std::max(deadline + 1.0 / rate, Seconds() - 1.0 / rate);
-            double wait = deadline - Seconds();
-            if (wait > 0.001) {
-                SDL_Delay(Uint32(wait * 1000));
-            }
+            Pace(now, deadline);
         }
     }
     engine_.Quit();
     return status;
+}
+
+void WindowRunner::Pace(double frameStart, double& deadline) {
+    int rate = engine_.clock.targetFrameRate > 0 ? engine_.clock.targetFrameRate : 60;
+    double period = 1.0 / rate;
+    double now = Seconds();
+    // A swap that waited for the display paced this frame already; sleeping on top of it
+    // would miss the next refresh now and then.
+    if (window_->VsyncOn() && now - frameStart >= period * 0.75) {
+        deadline = now;
+        return;
+    }
+    // Otherwise (no vsync, or a display much faster than the cap) sleep to a deadline a
+    // period after the last one, so that SDL_Delay's early wake-ups even out; after a stall,
+    // start afresh.
+    deadline = std::max(deadline + period, now);
+    double wait = deadline - now;
+    if (wait > 0.001) {
+        SDL_Delay(Uint32(wait * 1000));
+    }
 }
 
 bool WindowRunner::SaveScreenshot(const std::string& path, std::ostream& err) {

@@ -29,6 +29,8 @@ public:
     Window* GetWindow() { return window_.get(); }
 
 private:
+    // Holds the frame rate to the clock's target without a busy loop.
+    void Pace(double frameStart, double& deadline);
     bool SaveScreenshot(const std::string& path, std::ostream& err);
 
     Engine& engine_;
