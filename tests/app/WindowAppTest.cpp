@@ -25,29 +25,54 @@ std::string DataDir() {
 }
 
 struct ShotCase {
+    const char* name;
+    const char* scene; // under the source folder
     int width, height;
 };
 
+// The ball named "Ball", wherever it is in the tree.
+GameObject* FindBall(Scene& scene) {
+    for (GameObject* object : scene.Objects()) {
+        if (object->name == "Ball" && object->ActiveInHierarchy()) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
 class WindowScreenshot : public ::testing::TestWithParam<ShotCase> {};
 
-TEST_P(WindowScreenshot, FrameSixtyOfTheFixtureShowsTheTableAndTheBall) {
+TEST_P(WindowScreenshot, FrameSixtyShowsTheTableAndTheBall) {
     const ShotCase& c = GetParam();
+    std::string scene = std::string(ROLVANE_SOURCE_DIR) + "/" + c.scene;
     std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
-    std::string png = ::testing::TempDir() + "/window-shot-" + size + ".png";
+    std::string png = ::testing::TempDir() + "/window-shot-" + c.name + ".png";
+    std::string data = ::testing::TempDir() + "/window-shot-data-" + c.name;
     std::filesystem::remove(png);
-    RunResult run = RunRolvane(DataDir() + "--scene " + FixturePath("render/table.json") +
-                                   " --size " + size + " --screenshot " + png + " --at-frame 60",
+    std::filesystem::remove_all(data);
+    RunResult run = RunRolvane("--data-dir " + data + " --scene " + scene + " --size " + size +
+                                   " --screenshot " + png + " --at-frame 60",
                                Offscreen());
     ASSERT_EQ(run.status, 0) << run.output;
     Picture shot = Picture::Load(png);
     ASSERT_EQ(shot.width, c.width);
     ASSERT_EQ(shot.height, c.height);
 
-    // Where the camera puts the ball, from the same scene loaded here.
-    GameScene game("render/table.json");
-    game.GetEngine().screen = {c.width, c.height, 1};
-    Camera* camera = game.Find("/Camera")->GetComponent<Camera>();
-    Vec3 ball = game.Find("/Ball")->transform.Position();
+    // Where the camera puts the ball at frame 60, from the same scene run headless here.
+    TypeRegistry registry;
+    RegisterGameTypes(registry);
+    Engine engine(registry);
+    engine.screen = {c.width, c.height, 1};
+    LoadErrors errors;
+    ASSERT_TRUE(engine.LoadScene(scene, errors));
+    engine.Start();
+    for (int i = 0; i < 60; ++i) {
+        engine.Frame(FRAME_SECONDS);
+    }
+    Camera* camera = engine.render.MainCamera();
+    GameObject* ballObject = FindBall(engine.GetScene());
+    ASSERT_TRUE(camera && ballObject);
+    Vec3 ball = ballObject->transform.Position();
     Vec3 centre = camera->WorldToScreenPoint(ball);
     float radius = Vec3::Distance(camera->WorldToScreenPoint(ball + Vec3{0.25f, 0, 0}), centre);
     ASSERT_GT(radius, 4.0f);
@@ -56,22 +81,20 @@ TEST_P(WindowScreenshot, FrameSixtyOfTheFixtureShowsTheTableAndTheBall) {
     EXPECT_GT(shot.Share(x - r, y - r, x + r, y + r, LooksWhite), 0.6f)
         << "no white ball around pixel " << x << ", " << y;
 
-    Rgba plane = game.GetScene().GetResources().Find<Material>("plane")->color;
-    float felt =
-        shot.Share(0, c.height / 2, c.width, c.height, [&](Rgba p) { return LooksLike(p, plane); });
-    EXPECT_GT(felt, 0.35f) << "the felt covers too little of the lower half";
-    // The next piece is in view beyond the first: felt in the upper half too.
-    EXPECT_GT(shot.Share(0, c.height / 8, c.width, c.height / 3,
-                         [&](Rgba p) { return LooksLike(p, plane); }),
-              0.1f);
+    Rgba plane = engine.GetScene().GetResources().Find<Material>("plane")->color;
+    auto felt = [&](Rgba p) { return LooksLike(p, plane); };
+    EXPECT_GT(shot.Share(0, c.height / 2, c.width, c.height, felt), 0.35f)
+        << "the felt covers too little of the lower half";
+    // The course runs on up the screen.
+    EXPECT_GT(shot.Share(0, c.height / 8, c.width, c.height / 3, felt), 0.1f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, WindowScreenshot,
-                         ::testing::Values(ShotCase{540, 960}, ShotCase{1080, 1920}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, WindowScreenshot,
+    ::testing::Values(ShotCase{"fixture_540x960", "tests/fixtures/render/table.json", 540, 960},
+                      ShotCase{"fixture_1080x1920", "tests/fixtures/render/table.json", 1080, 1920},
+                      ShotCase{"first_level_540x960", "assets/scene/game.json", 540, 960}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowApp, WithoutADisplayItNamesTheHeadlessRunAndTheOffscreenDriver) {
     std::string runtime = ::testing::TempDir() + "/window-app-runtime";
