@@ -5,6 +5,7 @@
 #include "table/CircularMovement.h"
 #include "table/MovingObstacle.h"
 
+#include <ostream>
 #include <vector>
 
 namespace rv::test {
@@ -47,6 +48,10 @@ struct CircleCase {
     const char* name;
     float startAngle; // degrees
 };
+
+void PrintTo(const CircleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CircularPathTest : public ::testing::TestWithParam<CircleCase> {};
 
@@ -156,6 +161,10 @@ struct ShuttleCase {
     const char* name;
     std::vector<ShuttleSample> samples;
 };
+
+void PrintTo(const ShuttleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShuttleTimelineTest : public ::testing::TestWithParam<ShuttleCase> {};
 
