@@ -16,18 +16,18 @@ class Transform;
 
 // A solid contact as seen by one side: the other party and the first contact point.
 struct Contact {
-    GameObject* other = nullptr;
+    GameObject* other = nullptr; // owner of the other body; its collider's object when static
     Collider* otherCollider = nullptr;
-    Rigidbody* otherBody = nullptr;
-    Vec3 point{};
-    Vec3 normal{};
+    Rigidbody* otherBody = nullptr; // null for a static collider
+    Vec3 point{};                   // world
+    Vec3 normal{};                  // unit, from the other party toward this one
 };
 
 // A trigger overlap as seen by one side.
 struct TriggerContact {
-    GameObject* other = nullptr;
+    GameObject* other = nullptr; // the other collider's object
     Collider* otherCollider = nullptr;
-    Rigidbody* otherBody = nullptr;
+    Rigidbody* otherBody = nullptr; // null for a static collider
 };
 
 class Component : public SceneEntity {

@@ -101,6 +101,7 @@ void ParticleEmitter::PlayOne() {
         return;
     }
     emitting_ = true;
+    lastOrigin_ = GetTransform().Position();
     cycleTime_ = 0;
     pendingEmission_ = 0;
     burstDone_ = false;
@@ -118,12 +119,18 @@ void ParticleEmitter::Stop(bool withChildren) {
 
 void ParticleEmitter::Clear(bool withChildren) {
     if (!withChildren) {
-        particles_.clear();
+        ClearOne();
         return;
     }
     for (ParticleEmitter* e : Object().GetComponentsInChildren<ParticleEmitter>(true)) {
-        e->particles_.clear();
+        e->ClearOne();
     }
+}
+
+void ParticleEmitter::ClearOne() {
+    particles_.clear();
+    // Cleared after a jump: the next particles must not be strewn along it.
+    lastOrigin_ = GetTransform().Position();
 }
 
 float ParticleEmitter::Random01() {
@@ -135,7 +142,7 @@ float ParticleEmitter::Random01() {
     return float(z >> 40) / float(1ull << 24);
 }
 
-void ParticleEmitter::Emit(int count) {
+void ParticleEmitter::Emit(int count, float spanSeconds) {
     const Transform& t = GetTransform();
     Quat rotation = t.Rotation();
     Vec3 origin = t.Position();
@@ -145,6 +152,7 @@ void ParticleEmitter::Emit(int count) {
     Vec3 side = Vec3::Cross(helper, axis).Normalized();
     Vec3 up = Vec3::Cross(axis, side);
     float cosSpread = std::cos(spread * DEG_TO_RAD);
+    Vec3 simulationGravity = worldSpace ? gravity : t.InverseTransformDirection(gravity);
     for (int i = 0; i < count && int(particles_.size()) < maxParticles; ++i) {
         // Uniform over the cone's cap of directions.
         float cosTheta = 1 - Random01() * (1 - cosSpread);
@@ -157,17 +165,25 @@ void ParticleEmitter::Emit(int count) {
             Vec3 d{Random01() * 2 - 1, Random01() * 2 - 1, Random01() * 2 - 1};
             offset = d * (radius * std::cbrt(Random01()) / std::max(d.Length(), 1e-6f));
         }
+        // Spread over the frame, so that a moving emitter leaves a stream, not clumps.
+        float before = spanSeconds * (1 - (float(i) + 0.5f) / float(count));
         Particle p;
-        p.local = offset;
+        p.age = before;
         p.lifetime = lifetime;
         p.size = startSize;
         p.color = startColor;
+        Vec3 fall = simulationGravity * before;
         if (worldSpace) {
-            p.position = origin + rotation * offset;
+            Vec3 from =
+                spanSeconds > 0 ? Vec3::Lerp(origin, lastOrigin_, before / spanSeconds) : origin;
             p.velocity = rotation * local * startSpeed;
+            p.position = from + rotation * offset + (p.velocity + fall * 0.5f) * before;
+            p.velocity += fall;
         } else {
-            p.position = t.TransformPoint(offset);
             p.velocity = local * startSpeed;
+            p.local = offset + (p.velocity + fall * 0.5f) * before;
+            p.velocity += fall;
+            p.position = t.TransformPoint(p.local);
         }
         particles_.push_back(p);
     }
@@ -193,14 +209,14 @@ void ParticleEmitter::Simulate(float seconds) {
     while (emitting_) {
         if (!burstDone_) {
             burstDone_ = true;
-            Emit(burstCount);
+            Emit(burstCount, 0);
         }
         float left = duration - cycleTime_;
         float step = std::min(seconds, left);
         pendingEmission_ += rate * step;
         int count = int(pendingEmission_);
         pendingEmission_ -= float(count);
-        Emit(count);
+        Emit(count, step);
         cycleTime_ += step;
         seconds -= step;
         if (cycleTime_ < duration) {
@@ -217,6 +233,7 @@ void ParticleEmitter::Simulate(float seconds) {
         }
     }
 
+    lastOrigin_ = t.Position();
     for (Particle& p : particles_) {
         float life = Clamp01(p.age / p.lifetime);
         p.size = Lerp(startSize, endSize, sizeCurve.Evaluate(life));

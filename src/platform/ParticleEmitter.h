@@ -89,7 +89,9 @@ public:
 
 private:
     void PlayOne();
-    void Emit(int count);
+    void ClearOne();
+    // Emits `count` particles spread over the last spanSeconds of the frame.
+    void Emit(int count, float spanSeconds);
     float Random01();
 
     bool emitting_ = false;
@@ -97,6 +99,7 @@ private:
     float pendingEmission_ = 0; // fractional particles carried to the next frame
     bool burstDone_ = false;
     uint64_t random_ = 0;
+    Vec3 lastOrigin_{}; // where the emitter stood at the end of the last frame
     std::vector<Particle> particles_;
     EffectWorld* world_ = nullptr;
 };

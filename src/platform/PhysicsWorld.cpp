@@ -26,6 +26,8 @@ constexpr int KIND_TRIGGER = 3;
 // A placed body counts as resting on a support whose contact normal is this close to up.
 constexpr float SUPPORT_COSINE = 0.7f;
 constexpr float CCD_THRESHOLD_SHARE = 0.5f;
+// How far around a leaving collider resting bodies are woken (world units).
+constexpr float WAKE_MARGIN = 0.05f;
 constexpr float CCD_SWEPT_SHARE = 0.9f;
 
 btVector3 ToBt(Vec3 v) {
@@ -266,11 +268,32 @@ void PhysicsWorld::Detach(Collider& c) {
     }
     if (c.object_) {
         if (c.object_->getBroadphaseHandle()) {
+            WakeBodiesNear(*c.object_);
             bullet_->world.removeCollisionObject(c.object_.get());
         }
         c.object_.reset();
     }
     c.inWorld_ = false;
+}
+
+void PhysicsWorld::WakeBodiesNear(const btCollisionObject& leaving) {
+    // Bodies resting on something that leaves must not hang asleep in the air.
+    struct Waker : btBroadphaseAabbCallback {
+        const btCollisionObject* leaving = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            btRigidBody* body = btRigidBody::upcast(object);
+            if (object != leaving && body && !body->isStaticOrKinematicObject()) {
+                body->activate(true);
+            }
+            return true;
+        }
+    } waker;
+    waker.leaving = &leaving;
+    btVector3 low, high;
+    leaving.getCollisionShape()->getAabb(leaving.getWorldTransform(), low, high);
+    btVector3 margin(WAKE_MARGIN, WAKE_MARGIN, WAKE_MARGIN);
+    bullet_->broadphase.aabbTest(low - margin, high + margin, waker);
 }
 
 void PhysicsWorld::Attach(Collider& c, Rigidbody* owner) {
@@ -502,6 +525,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (!body.inWorld_) {
         return;
     }
+    WakeBodiesNear(*body.body_);
     bullet_->world.removeRigidBody(body.body_.get());
     body.inWorld_ = false;
 }

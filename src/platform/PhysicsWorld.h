@@ -67,6 +67,7 @@ private:
     void RebuildCompound(Rigidbody& body);
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
+    void WakeBodiesNear(const btCollisionObject& leaving);
     bool Supported(Rigidbody& body) const;
     void WriteBackPoses();
     void PlaceBodyTriggers();

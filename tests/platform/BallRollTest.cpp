@@ -174,6 +174,15 @@ TEST_F(BallRollTest, PlacedInTheAirItFallsAndSettles) {
     EXPECT_NEAR(Ball().Position().y, BALL_RADIUS, 1e-3f);
 }
 
+TEST_F(BallRollTest, ASleepingBallFallsWhenThePlateUnderItGoes) {
+    Frames(10);
+    ASSERT_TRUE(Ball().IsSleeping());
+    Get("/Table").SetActive(false);
+    Frames(10);
+    EXPECT_FALSE(Ball().IsSleeping());
+    EXPECT_LT(Ball().Position().y, BALL_RADIUS - 0.05f);
+}
+
 // A shot with bounces off the cushions, run twice: the same bits at every frame.
 TEST_F(BallRollTest, TheSameShotTwiceEndsBitIdentical) {
     auto run = [](std::vector<Vec3>& path, Quat& finalRotation) {

@@ -92,6 +92,24 @@ TEST_F(BodyTest, AKinematicBodyTurnedDynamicFallsAndOneTurnedKinematicStays) {
     EXPECT_LT(crate.Position().y, start.y - 0.2f);
 }
 
+// The lost ball turns kinematic and shrinks to nothing where it is.
+TEST_F(BodyTest, AKinematicBallShrinkingToNothingStaysWhereItIs) {
+    Rigidbody& ball = Body("/Ball");
+    ball.SetVelocity({0, 0, 2});
+    Frames(10);
+    ball.SetKinematic(true);
+    const Vec3 at = ball.Position();
+    Transform& t = Get("/Ball").transform;
+    for (int i = 30; i >= 0; --i) {
+        t.SetLocalScale(Vec3{1, 1, 1} * (float(i) / 30));
+        Frames(1);
+        ASSERT_EQ(ball.Position(), at);
+        ASSERT_EQ(t.Position(), at);
+    }
+    Frames(10);
+    EXPECT_EQ(ball.Position(), at);
+}
+
 TEST_F(BodyTest, AddForceIsForceOverMassIntegratedByTheNextStepOnly) {
     Rigidbody& floater = Body("/Floater"); // mass 2, no gravity, no drag
     floater.AddForce({2, 0, 0});
