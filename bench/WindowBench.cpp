@@ -1,6 +1,8 @@
-// Frames per second and CPU time per frame of the window drawing the render fixture with
-// the offscreen driver (Mesa's software rasteriser where there is no GPU): a whole frame of
-// the engine, the buffer swap, and a wait until GL has finished the picture.
+// Frames per second and CPU time per frame of the window with the offscreen driver (Mesa's
+// software rasteriser where there is no GPU), drawing the render fixture or the game's first
+// level: a whole frame of the engine, the buffer swap, and a wait until GL has finished the
+// picture. cpu_ms_per_frame counts every thread of the process (the rasteriser's too); the
+// CPU column is the main thread's.
 #include "app/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/GlRenderer.h"
@@ -53,8 +55,11 @@ void BM_WindowFrame(benchmark::State& state) {
         engine.SetRenderer(std::move(renderer));
         engine.screen = window->DrawableScreen();
         rv::LoadErrors errors;
-        if (!engine.LoadScene(ROLVANE_SOURCE_DIR "/tests/fixtures/render/table.json", errors)) {
-            state.SkipWithError("the render fixture does not load");
+        const char* scene = state.range(3) == 0 ? ROLVANE_SOURCE_DIR
+                                "/tests/fixtures/render/table.json"
+                                                : ROLVANE_SOURCE_DIR "/assets/scene/game.json";
+        if (!engine.LoadScene(scene, errors)) {
+            state.SkipWithError("the scene does not load");
             return;
         }
         engine.Start();
@@ -77,13 +82,15 @@ void BM_WindowFrame(benchmark::State& state) {
         engine.SetRenderer(std::make_unique<rv::NullRenderer>());
     }
 }
-// width, height, samples a pixel
+// width, height, samples a pixel, scene (0 the render fixture, 1 the game)
 BENCHMARK(BM_WindowFrame)
-    ->ArgNames({"w", "h", "samples"})
-    ->Args({540, 960, 4})
-    ->Args({1080, 1920, 4})
-    ->Args({540, 960, 1})
-    ->Args({1080, 1920, 1})
+    ->ArgNames({"w", "h", "samples", "game"})
+    ->Args({540, 960, 4, 0})
+    ->Args({1080, 1920, 4, 0})
+    ->Args({540, 960, 1, 0})
+    ->Args({1080, 1920, 1, 0})
+    ->Args({540, 960, 4, 1})
+    ->Args({1080, 1920, 4, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -30,6 +30,10 @@ struct ShotCase {
     int width, height;
 };
 
+void PrintTo(const ShotCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // The ball named "Ball", wherever it is in the tree.
 GameObject* FindBall(Scene& scene) {
     for (GameObject* object : scene.Objects()) {

@@ -17,6 +17,10 @@ struct ProjectionCase {
     Vec3 expected; // pixels from the bottom-left, depth along the view
 };
 
+void PrintTo(const ProjectionCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class CameraProjection : public ::testing::TestWithParam<ProjectionCase> {};
 
 // A 60 degree vertical view on a 540 x 960 screen: the top edge at 30 degrees up.

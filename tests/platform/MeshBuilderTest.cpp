@@ -22,6 +22,10 @@ struct MeshCase {
     bool closed; // every edge shared by exactly two triangles
 };
 
+void PrintTo(const MeshCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MeshBuilderTest : public ::testing::TestWithParam<MeshCase> {};
 
 TEST_P(MeshBuilderTest, WindsOutwardHasUnitNormalsAndTheAuthoredSize) {
