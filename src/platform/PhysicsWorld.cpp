@@ -460,6 +460,9 @@ void PhysicsWorld::Refresh(Rigidbody& body) {
             rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             rb.setMassProps(0, btVector3(0, 0, 0));
             rb.forceActivationState(DISABLE_DEACTIVATION);
+            if (kinematicChanged) {
+                ZeroVelocities(rb); // held where it is until it is moved
+            }
         } else {
             rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
             btVector3 inertia(0, 0, 0);
@@ -537,29 +540,33 @@ bool PhysicsWorld::Supported(Rigidbody& body) const {
     struct Probe : btCollisionWorld::ContactResultCallback {
         const btCollisionObject* self = nullptr;
         btVector3 up;
-        float distance = 0;
         bool supported = false;
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                  const btCollisionObjectWrapper* w1, int, int) override {
-            const btCollisionObject* other = w0->getCollisionObject() == self
-                                                 ? w1->getCollisionObject()
-                                                 : w0->getCollisionObject();
+            bool selfIs0 = w0->getCollisionObject() == self;
+            const btCollisionObject* other =
+                selfIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
             if (other == self || !other->hasContactResponse()) {
                 return 0;
             }
-            btVector3 normal =
-                w0->getCollisionObject() == self ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
-            if (cp.getDistance() <= distance && normal.dot(up) >= SUPPORT_COSINE) {
+            btVector3 normal = selfIs0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+            if (cp.getDistance() <= 0 && normal.dot(up) >= SUPPORT_COSINE) {
                 supported = true;
             }
             return 0;
         }
     } probe;
-    probe.self = body.body_.get();
+    btRigidBody& rb = *body.body_;
+    probe.self = &rb;
     probe.up = -ToBt(gravity_).normalized();
-    probe.distance = restContactDistance_;
-    probe.m_closestDistanceThreshold = restContactDistance_;
-    bullet_->world.contactTest(body.body_.get(), probe);
+    // Lowered by the rest distance, a supported body touches its support. (Bullet's compound
+    // test skips shapes whose boxes are apart, so a gap cannot be asked for directly.)
+    const btTransform pose = rb.getWorldTransform();
+    btTransform lowered = pose;
+    lowered.setOrigin(pose.getOrigin() - probe.up * restContactDistance_);
+    rb.setWorldTransform(lowered);
+    bullet_->world.contactTest(&rb, probe);
+    rb.setWorldTransform(pose);
     return probe.supported;
 }
 

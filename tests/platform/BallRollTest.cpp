@@ -165,6 +165,14 @@ TEST_F(BallRollTest, PlacedBallRestsFromItsFirstFrameAndStaysAsleep) {
     }
 }
 
+TEST_F(BallRollTest, PlacedAHairAboveTheTableItRestsThere) {
+    const Vec3 start{0, BALL_RADIUS + 0.003f, 10};
+    Ball().SetPosition(start);
+    Frames(30);
+    EXPECT_TRUE(Ball().IsSleeping());
+    EXPECT_EQ(Ball().Position(), start);
+}
+
 TEST_F(BallRollTest, PlacedInTheAirItFallsAndSettles) {
     Ball().SetPosition({0, 1, 10});
     Frames(3);

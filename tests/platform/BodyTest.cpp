@@ -98,6 +98,7 @@ TEST_F(BodyTest, AKinematicBallShrinkingToNothingStaysWhereItIs) {
     ball.SetVelocity({0, 0, 2});
     Frames(10);
     ball.SetKinematic(true);
+    EXPECT_EQ(ball.Velocity(), Vec3{});
     const Vec3 at = ball.Position();
     Transform& t = Get("/Ball").transform;
     for (int i = 30; i >= 0; --i) {
