@@ -70,6 +70,18 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.RegisterComponent<ParticleEmitter>("ParticleEmitter");
     registry.RegisterComponent<TrailRenderer>("TrailRenderer");
 
+    // Screen-space UI
+    registry.RegisterResource<Font>("fonts");
+    registry.RegisterResource<Sprite>("sprites");
+    registry.RegisterComponent<Canvas>("Canvas");
+    registry.RegisterComponent<UiRect>("UiRect");
+    registry.RegisterComponent<UiImage>("Image");
+    registry.RegisterComponent<Text>("Text");
+    registry.RegisterComponent<Button>("Button");
+    registry.RegisterComponent<OpacityGroup>("OpacityGroup");
+    registry.RegisterComponent<InputField>("InputField");
+    registry.RegisterComponent<RowLayout>("RowLayout");
+
     // Game flow. The statistics start before the controller, whose first start plays a level
     // and reads them.
     registry.RegisterComponent<StatisticsManager>("StatisticsManager", -100);
@@ -86,18 +98,6 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.RegisterComponent<DynamicAfterCollisionObstacle>("DynamicAfterCollisionObstacle");
     registry.RegisterComponent<CircularMovement>("CircularMovement");
     registry.RegisterComponent<MovingObstacle>("MovingObstacle");
-
-    // Screen-space UI
-    registry.RegisterResource<Font>("fonts");
-    registry.RegisterResource<Sprite>("sprites");
-    registry.RegisterComponent<Canvas>("Canvas");
-    registry.RegisterComponent<UiRect>("UiRect");
-    registry.RegisterComponent<UiImage>("Image");
-    registry.RegisterComponent<Text>("Text");
-    registry.RegisterComponent<Button>("Button");
-    registry.RegisterComponent<OpacityGroup>("OpacityGroup");
-    registry.RegisterComponent<InputField>("InputField");
-    registry.RegisterComponent<RowLayout>("RowLayout");
 
     // Ball and effects
     registry.RegisterComponent<Ball>("Ball");
