@@ -5,7 +5,11 @@
 
 #include "platform/MeshData.h"
 
+#include <string>
+
 namespace rv {
+
+class FieldReader;
 
 class MeshBuilder {
 public:
@@ -17,6 +21,11 @@ public:
     static MeshData Quad(Vec2 size);
     // An annulus; an inner radius of 0 gives a disc.
     static MeshData Ring(float innerRadius, float outerRadius, int segments);
+
+    // Reads the authored "size", "radius", "innerRadius", "height" and "segments" of a
+    // procedural shape; a value out of range is reported and the one held before is kept.
+    static void ReadDimensions(FieldReader& reader, Vec3& size, float& radius, float& innerRadius,
+                               float& height, int& segments);
 };
 
 } // namespace rv

@@ -6,13 +6,6 @@
 
 namespace rv {
 
-namespace {
-
-constexpr int MIN_SEGMENTS = 3;
-constexpr int MAX_SEGMENTS = 256;
-
-} // namespace
-
 void MeshCollider::Load(FieldReader& reader) {
     Collider::Load(reader);
     reader.ReadEnum("mesh", mesh,
@@ -22,34 +15,10 @@ void MeshCollider::Load(FieldReader& reader) {
                      {"cylinder", Kind::Cylinder},
                      {"quad", Kind::Quad},
                      {"ring", Kind::Ring}});
-    reader.Read("size", size);
-    reader.Read("radius", radius);
-    reader.Read("innerRadius", innerRadius);
-    reader.Read("height", height);
-    reader.Read("segments", segments);
+    MeshBuilder::ReadDimensions(reader, size, radius, innerRadius, height, segments);
     reader.Read("vertices", vertices);
     reader.Read("indices", indices);
     reader.Read("convex", convex);
-    if (size.x < 0 || size.y < 0 || size.z < 0) {
-        reader.Error("size", "must not be negative");
-        size = {1, 1, 1};
-    }
-    if (radius <= 0) {
-        reader.Error("radius", "must be above 0");
-        radius = 0.5f;
-    }
-    if (innerRadius < 0 || innerRadius >= radius) {
-        reader.Error("innerRadius", "must lie from 0 up to the radius");
-        innerRadius = 0;
-    }
-    if (height <= 0) {
-        reader.Error("height", "must be above 0");
-        height = 1;
-    }
-    if (segments < MIN_SEGMENTS || segments > MAX_SEGMENTS) {
-        reader.Error("segments", "must lie between 3 and 256");
-        segments = 16;
-    }
     if (mesh == Kind::Custom) {
         if (indices.size() < 3 || indices.size() % 3 != 0) {
             reader.Error("indices", "needs three indices per triangle");

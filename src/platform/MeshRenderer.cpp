@@ -17,31 +17,7 @@ void MeshRenderer::Load(FieldReader& reader) {
                      {"ring", Shape::Ring},
                      {"plate", Shape::Plate}});
     reader.Read("material", material);
-    reader.Read("size", size);
-    reader.Read("radius", radius);
-    reader.Read("innerRadius", innerRadius);
-    reader.Read("height", height);
-    reader.Read("segments", segments);
-    if (size.x < 0 || size.y < 0 || size.z < 0) {
-        reader.Error("size", "must not be negative");
-        size = {1, 1, 1};
-    }
-    if (radius <= 0) {
-        reader.Error("radius", "must be above 0");
-        radius = 0.5f;
-    }
-    if (innerRadius < 0 || innerRadius >= radius) {
-        reader.Error("innerRadius", "must lie from 0 up to the radius");
-        innerRadius = 0;
-    }
-    if (height < 0) {
-        reader.Error("height", "must not be negative");
-        height = 1;
-    }
-    if (segments < 3 || segments > 256) {
-        reader.Error("segments", "must lie between 3 and 256");
-        segments = 32;
-    }
+    MeshBuilder::ReadDimensions(reader, size, radius, innerRadius, height, segments);
 }
 
 void MeshRenderer::OnCreate() {
