@@ -5,16 +5,8 @@
 namespace rv {
 
 void TimeSettings::Load(FieldReader& reader) {
-    reader.Read("fixedTimeStep", fixedTimeStep);
-    reader.Read("maximumStepsPerFrame", maximumStepsPerFrame);
-    if (fixedTimeStep <= 0) {
-        reader.Error("fixedTimeStep", "must be above 0");
-        fixedTimeStep = 0.02f;
-    }
-    if (maximumStepsPerFrame < 1) {
-        reader.Error("maximumStepsPerFrame", "must be at least 1");
-        maximumStepsPerFrame = 1;
-    }
+    reader.ReadAbove("fixedTimeStep", fixedTimeStep, 0.0f);
+    reader.ReadAtLeast("maximumStepsPerFrame", maximumStepsPerFrame, 1);
 }
 
 } // namespace rv

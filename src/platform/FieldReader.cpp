@@ -2,6 +2,8 @@
 
 #include "platform/TypeRegistry.h"
 
+#include <sstream>
+
 namespace rv {
 
 FieldReader::FieldReader(const nlohmann::json& object, LoadContext& context, std::string prefix)
@@ -9,6 +11,12 @@ FieldReader::FieldReader(const nlohmann::json& object, LoadContext& context, std
 
 bool FieldReader::Has(const char* name) const {
     return object_.contains(name);
+}
+
+std::string FieldReader::BoundText(double number) {
+    std::ostringstream out;
+    out << number;
+    return out.str();
 }
 
 void FieldReader::Skip(const char* name) {

@@ -69,6 +69,33 @@ public:
             Convert(*v, out, prefix_ + name);
         }
     }
+    // Numbers with a range. A value outside it is reported, and the value held before the read
+    // (the member's default) is kept.
+    template <class T> void ReadAtLeast(const char* name, T& out, T min) {
+        T before = out;
+        Read(name, out);
+        if (!(out >= min)) {
+            Error(name,
+                  min == T(0) ? "must not be negative" : "must be at least " + BoundText(min));
+            out = before;
+        }
+    }
+    template <class T> void ReadAbove(const char* name, T& out, T min) {
+        T before = out;
+        Read(name, out);
+        if (!(out > min)) {
+            Error(name, "must be above " + BoundText(min));
+            out = before;
+        }
+    }
+    template <class T> void ReadBetween(const char* name, T& out, T min, T max) {
+        T before = out;
+        Read(name, out);
+        if (!(out >= min && out <= max)) {
+            Error(name, "must lie between " + BoundText(min) + " and " + BoundText(max));
+            out = before;
+        }
+    }
     // A named choice: the authored text must be one of the listed names.
     template <class E>
     void ReadEnum(const char* name, E& out, std::initializer_list<std::pair<const char*, E>> names);
@@ -77,6 +104,8 @@ public:
 
 private:
     const nlohmann::json* Take(const char* name);
+    // A bound as an author would write it: 0.5, 100, 1e-06.
+    static std::string BoundText(double number);
 
     void Convert(const nlohmann::json& v, bool& out, const std::string& field);
     // std::vector<bool> hands out proxies, so its elements cannot go through Convert(bool&).

@@ -171,37 +171,19 @@ MeshData MeshBuilder::Ring(float innerRadius, float outerRadius, int segments) {
 
 void MeshBuilder::ReadDimensions(FieldReader& reader, Vec3& size, float& radius, float& innerRadius,
                                  float& height, int& segments) {
-    constexpr int MIN_SEGMENTS = 3;
-    constexpr int MAX_SEGMENTS = 256;
     const Vec3 sizeBefore = size;
-    const float radiusBefore = radius;
-    const float heightBefore = height;
-    const int segmentsBefore = segments;
     reader.Read("size", size);
-    reader.Read("radius", radius);
+    reader.ReadAbove("radius", radius, 0.0f);
     reader.Read("innerRadius", innerRadius);
-    reader.Read("height", height);
-    reader.Read("segments", segments);
+    reader.ReadAbove("height", height, 0.0f);
+    reader.ReadBetween("segments", segments, 3, 256);
     if (size.x < 0 || size.y < 0 || size.z < 0) {
         reader.Error("size", "must not be negative");
         size = sizeBefore;
     }
-    if (radius <= 0) {
-        reader.Error("radius", "must be above 0");
-        radius = radiusBefore;
-    }
     if (innerRadius < 0 || innerRadius >= radius) {
         reader.Error("innerRadius", "must lie from 0 up to the radius");
         innerRadius = 0;
-    }
-    if (height <= 0) {
-        reader.Error("height", "must be above 0");
-        height = heightBefore;
-    }
-    if (segments < MIN_SEGMENTS || segments > MAX_SEGMENTS) {
-        reader.Error("segments", "must lie between " + std::to_string(MIN_SEGMENTS) + " and " +
-                                     std::to_string(MAX_SEGMENTS));
-        segments = segmentsBefore;
     }
 }
 

@@ -24,57 +24,24 @@ ParticleEmitter::~ParticleEmitter() {
 void ParticleEmitter::Load(FieldReader& reader) {
     reader.Read("playOnStart", playOnStart);
     reader.Read("loop", loop);
-    reader.Read("duration", duration);
-    reader.Read("rate", rate);
-    reader.Read("burstCount", burstCount);
-    reader.Read("maxParticles", maxParticles);
-    reader.Read("lifetime", lifetime);
+    reader.ReadAbove("duration", duration, 0.0f);
+    reader.ReadAtLeast("rate", rate, 0.0f);
+    reader.ReadAtLeast("burstCount", burstCount, 0);
+    reader.ReadBetween("maxParticles", maxParticles, 0, MAX_PARTICLES_LIMIT);
+    reader.ReadAbove("lifetime", lifetime, 0.0f);
     reader.Read("startSpeed", startSpeed);
     reader.Read("direction", direction);
-    reader.Read("spread", spread);
-    reader.Read("radius", radius);
+    reader.ReadBetween("spread", spread, 0.0f, 180.0f);
+    reader.ReadAtLeast("radius", radius, 0.0f);
     reader.Read("gravity", gravity);
-    reader.Read("startSize", startSize);
-    reader.Read("endSize", endSize);
+    reader.ReadAtLeast("startSize", startSize, 0.0f);
+    reader.ReadAtLeast("endSize", endSize, 0.0f);
     reader.Read("sizeCurve", sizeCurve);
     reader.Read("startColor", startColor);
     reader.Read("endColor", endColor);
     reader.Read("colorCurve", colorCurve);
     reader.Read("worldSpace", worldSpace);
     reader.Read("seed", seed);
-    if (!(duration > 0)) {
-        reader.Error("duration", "must be above 0");
-        duration = 1;
-    }
-    if (rate < 0) {
-        reader.Error("rate", "must not be negative");
-        rate = 0;
-    }
-    if (burstCount < 0) {
-        reader.Error("burstCount", "must not be negative");
-        burstCount = 0;
-    }
-    if (maxParticles < 0 || maxParticles > MAX_PARTICLES_LIMIT) {
-        reader.Error("maxParticles", "must lie between 0 and 100000");
-        maxParticles = 256;
-    }
-    if (!(lifetime > 0)) {
-        reader.Error("lifetime", "must be above 0");
-        lifetime = 1;
-    }
-    if (spread < 0 || spread > 180) {
-        reader.Error("spread", "must lie between 0 and 180 degrees");
-        spread = 30;
-    }
-    if (radius < 0) {
-        reader.Error("radius", "must not be negative");
-        radius = 0;
-    }
-    if (startSize < 0 || endSize < 0) {
-        reader.Error(startSize < 0 ? "startSize" : "endSize", "must not be negative");
-        startSize = std::max(startSize, 0.0f);
-        endSize = std::max(endSize, 0.0f);
-    }
 }
 
 void ParticleEmitter::OnCreate() {

@@ -5,21 +5,9 @@
 namespace rv {
 
 void PhysicsMaterial::Load(FieldReader& reader) {
-    reader.Read("friction", friction);
-    reader.Read("bounce", bounce);
-    reader.Read("rollingFriction", rollingFriction);
-    if (friction < 0) {
-        reader.Error("friction", "must not be negative");
-        friction = 0.5f;
-    }
-    if (bounce < 0 || bounce > 1) {
-        reader.Error("bounce", "must lie between 0 and 1");
-        bounce = 0;
-    }
-    if (rollingFriction < 0) {
-        reader.Error("rollingFriction", "must not be negative");
-        rollingFriction = 0;
-    }
+    reader.ReadAtLeast("friction", friction, 0.0f);
+    reader.ReadBetween("bounce", bounce, 0.0f, 1.0f);
+    reader.ReadAtLeast("rollingFriction", rollingFriction, 0.0f);
 }
 
 } // namespace rv

@@ -29,8 +29,8 @@ public:
 
     void Load(FieldReader& r) override {
         r.Read("label", label);
-        r.Read("count", count);
-        r.Read("speed", speed);
+        r.ReadAtLeast("count", count, 0);
+        r.ReadBetween("speed", speed, 0.0f, 10.0f);
         r.Read("tint", tint);
         r.Read("offset", offset);
         r.Read("curve", curve);

@@ -60,6 +60,8 @@ TEST_F(SceneLoaderTest, MistypedFieldsAndDanglingReferences) {
     const Case cases[] = {
         {R"({"type": "Probe", "count": 1.5})", "Probe.count", "expected a whole number"},
         {R"({"type": "Probe", "speed": "fast"})", "Probe.speed", "expected a number"},
+        {R"({"type": "Probe", "count": -1})", "Probe.count", "must not be negative"},
+        {R"({"type": "Probe", "speed": 12.5})", "Probe.speed", "must lie between 0 and 10"},
         {R"({"type": "Probe", "tint": "#12345"})", "Probe.tint",
          "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
         {R"({"type": "Probe", "offset": [1, 2]})", "Probe.offset", "expected a list of 3 numbers"},
