@@ -6,6 +6,7 @@
 #include "platform/Rigidbody.h"
 #include "play/Ball.h"
 #include "support/GameHarness.h"
+#include "support/HoleAim.h"
 #include "support/RunRolvane.h"
 #include "table/Hole.h"
 
@@ -23,11 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-// A rolling ball of the scene covers about this many world units per (unit/s)^2 of launch
-// speed before it stops (measured on the felt); the extra keeps it rolling as it reaches
-// the hole, so that it drops rather than stopping on the rim.
-constexpr float ROLL_UNITS_PER_SPEED_SQUARED = 0.135f;
-constexpr float ARRIVAL_SPEED_SQUARED = 2.0f;
 constexpr int MAX_WAIT_FRAMES = 900;
 
 std::string GameScene() {
@@ -82,20 +78,9 @@ struct GameSceneFixture : ::testing::Test {
         Ball* ball = lm().CurrentBall();
         Level* piece = CurrentPiece();
         ASSERT_TRUE(ball && piece && !piece->holes.empty());
-        Vec3 from = ball->GetTransform().Position();
-        Vec3 target{};
-        float best = 1e9f;
-        for (const auto& hole : piece->holes) {
-            Vec3 at = hole->GetTransform().Position();
-            if (Vec3::Distance(from, at) < best) {
-                best = Vec3::Distance(from, at);
-                target = at;
-            }
-        }
-        float angle = std::atan2(target.x - from.x, target.z - from.z) * RAD_TO_DEG;
-        float speed = std::sqrt(best / ROLL_UNITS_PER_SPEED_SQUARED + ARRIVAL_SPEED_SQUARED);
-        float coefficient = (speed - ball->minForce) / (ball->maxForce - ball->minForce);
-        ball->Shot(angle, coefficient);
+        std::optional<HoleAim> aim = AimAtNearestHole(*ball, *piece);
+        ASSERT_TRUE(aim);
+        ball->Shot(aim->angle, aim->coefficient);
     }
     // Frames until something ends the stage: a new stage number or a raise of OnLevelEnded.
     void PlayOut() {

@@ -11,6 +11,7 @@
 #include "play/CameraFollower.h"
 #include "play/Cue.h"
 #include "support/GameHarness.h"
+#include "support/HoleAim.h"
 #include "support/RunRolvane.h"
 #include "table/Hole.h"
 
@@ -28,10 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-// A ball rolling on the felt covers about this many units per (unit/s)^2 of launch speed; the
-// extra keeps it rolling as it reaches the hole, so that it drops rather than stopping short.
-constexpr float ROLL_UNITS_PER_SPEED_SQUARED = 0.135f;
-constexpr float ARRIVAL_SPEED_SQUARED = 2.0f;
 constexpr int MAX_WAIT_FRAMES = 900;
 // Where the finger goes down, in window pixels from the top-left: low on the table.
 constexpr Vec2 PRESS{270, 640};
@@ -143,20 +140,9 @@ public:
         Level* piece = CurrentPiece();
         Cue* cue = CurrentCue();
         ASSERT_TRUE(ball && piece && cue && !piece->holes.empty());
-        Vec3 from = ball->GetTransform().Position();
-        Vec3 target{};
-        float best = 1e9f;
-        for (const auto& hole : piece->holes) {
-            Vec3 at = hole->GetTransform().Position();
-            if (Vec3::Distance(from, at) < best) {
-                best = Vec3::Distance(from, at);
-                target = at;
-            }
-        }
-        float angle = std::atan2(target.x - from.x, target.z - from.z) * RAD_TO_DEG;
-        float speed = std::sqrt(best / ROLL_UNITS_PER_SPEED_SQUARED + ARRIVAL_SPEED_SQUARED);
-        float strength = (speed - ball->minForce) / (ball->maxForce - ball->minForce);
-        Drag(angle, CoefficientFor(cue->forceCurve, strength));
+        std::optional<HoleAim> aim = AimAtNearestHole(*ball, *piece);
+        ASSERT_TRUE(aim);
+        Drag(aim->angle, CoefficientFor(cue->forceCurve, aim->coefficient));
     }
 
     // Frames until the stage number changes or OnLevelEnded is raised; false if neither.
