@@ -143,29 +143,32 @@ void Scene::QueueStart(Component* component) {
 }
 
 void Scene::RunStarts() {
-    // Starts may make copies whose components start in the same pass.
-    while (true) {
-        std::vector<Component*> ready;
-        std::vector<Handle<Component>> waiting;
+    // Starts may make copies whose components start in the same pass. The two lists are
+    // members so that a steady frame allocates nothing here.
+    while (!pendingStarts_.empty()) {
+        readyStarts_.clear();
+        waitingStarts_.clear();
         for (const Handle<Component>& handle : pendingStarts_) {
             Component* c = handle.Get();
             if (c == nullptr || c->started_) {
                 continue;
             }
             if (c->created_ && c->IsActiveAndEnabled()) {
-                ready.push_back(c);
+                readyStarts_.push_back(c);
             } else {
-                waiting.push_back(handle);
+                waitingStarts_.push_back(handle);
             }
         }
-        pendingStarts_ = std::move(waiting);
-        if (ready.empty()) {
+        pendingStarts_.swap(waitingStarts_);
+        if (readyStarts_.empty()) {
             return;
         }
-        std::stable_sort(ready.begin(), ready.end(), [](const Component* a, const Component* b) {
-            return a->startOrder_ < b->startOrder_;
-        });
-        for (Component* c : ready) {
+        std::stable_sort(
+            readyStarts_.begin(), readyStarts_.end(),
+            [](const Component* a, const Component* b) { return a->startOrder_ < b->startOrder_; });
+        // Starts may queue more starts, so the ready list is walked by index.
+        for (size_t i = 0; i < readyStarts_.size(); ++i) {
+            Component* c = readyStarts_[i];
             // An earlier start may have destroyed or deactivated it.
             if (c->IsAlive() && !c->destroyed_ && c->IsActiveAndEnabled() && !c->started_) {
                 c->started_ = true;

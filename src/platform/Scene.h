@@ -79,6 +79,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> released_;
     std::vector<Handle<Component>> pendingStarts_;
+    std::vector<Component*> readyStarts_;
+    std::vector<Handle<Component>> waitingStarts_;
     bool anyDestroyed_ = false;
 };
 

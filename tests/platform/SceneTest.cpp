@@ -1,4 +1,5 @@
 #include "platform/Probe.h"
+#include "support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,25 @@ TEST_F(SceneTest, HooksOfTheFrameRespectDestroysAndCopiesMadeDuringIt) {
 
     engine.Frame(1 / 60.0f);
     EXPECT_LT(IndexOf("pair:start"), IndexOf("pair:update"));
+}
+
+// Updates nothing and logs nothing, so that only the engine's own work is counted.
+class Quiet : public Component {};
+
+TEST_F(SceneTest, SteadyFramesAllocateNothingWhileInactiveObjectsWaitToStart) {
+    GameObject* waiting = scene.CreateObject("Waiting");
+    waiting->SetActive(false);
+    waiting->AddComponent<Quiet>();
+    scene.CreateObject("Running")->AddComponent<Quiet>();
+    engine.Start();
+    for (int i = 0; i < 3; ++i) {
+        engine.Frame(1 / 60.0f);
+    }
+    long before = AllocationCount();
+    for (int i = 0; i < 60; ++i) {
+        engine.Frame(1 / 60.0f);
+    }
+    EXPECT_EQ(AllocationCount(), before);
 }
 
 TEST_F(SceneTest, SceneTeardownRunsDestructionHooks) {
