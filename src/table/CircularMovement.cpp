@@ -8,13 +8,6 @@
 
 namespace rv {
 
-namespace {
-
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
-constexpr float RADIANS_TO_DEGREES = 57.29578f;
-
-} // namespace
-
 void CircularMovement::Load(FieldReader& reader) {
     reader.Read("center", center);
     reader.Read("radius", radius);
@@ -30,11 +23,11 @@ void CircularMovement::Load(FieldReader& reader) {
 }
 
 float CircularMovement::GetXOffset(float angle, float radius, Vec3 center) {
-    return center.x + std::cos(angle * DEGREES_TO_RADIANS) * radius;
+    return center.x + std::cos(angle * DEG_TO_RAD) * radius;
 }
 
 float CircularMovement::GetZOffset(float angle, float radius, Vec3 center) {
-    return center.z + std::sin(angle * DEGREES_TO_RADIANS) * radius;
+    return center.z + std::sin(angle * DEG_TO_RAD) * radius;
 }
 
 void CircularMovement::OnCreate() {
@@ -45,7 +38,7 @@ void CircularMovement::OnCreate() {
         if (GameObject* c = center.Get()) {
             Vec3 p = GetTransform().Position();
             Vec3 o = c->transform.Position();
-            angleOffset_ = std::atan2(p.z - o.z, p.x - o.x) * RADIANS_TO_DEGREES;
+            angleOffset_ = std::atan2(p.z - o.z, p.x - o.x) * RAD_TO_DEG;
         }
     }
 
