@@ -1,4 +1,4 @@
-#include "platform/KeyValueStore.h"
+#include "platform/store/KeyValueStore.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

@@ -3,7 +3,7 @@
 #include "app/GameTypes.h"
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,13 @@
 // Cost of one physics step on a table piece (a plate with a hole, cushions, 30 more boxes and
 // a ball), with the ball rolling and asleep; and of building a piece's plate.
 #include "app/GameTypes.h"
-#include "platform/BoxCollider.h"
 #include "platform/Engine.h"
-#include "platform/PhysicsSettings.h"
-#include "platform/PhysicsShape.h"
-#include "platform/PlateMesh.h"
-#include "platform/Rigidbody.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/geometry/PlateMesh.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsShape.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Cost of copying a table-piece-sized template and of one frame of a scene of such copies.
 #include "app/GameTypes.h"
 #include "platform/Engine.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 // as a press does, at the two window sizes the game is checked at.
 #include "app/GameTypes.h"
 #include "platform/Engine.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <benchmark/benchmark.h>
 

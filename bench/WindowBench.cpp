@@ -5,9 +5,9 @@
 // CPU column is the main thread's.
 #include "app/GameTypes.h"
 #include "platform/Engine.h"
-#include "platform/GlRenderer.h"
-#include "platform/TypeRegistry.h"
-#include "platform/Window.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/Window.h"
 
 #include <benchmark/benchmark.h>
 

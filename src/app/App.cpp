@@ -6,8 +6,8 @@
 #include "app/GenerateStages.h"
 #include "app/WindowRunner.h"
 #include "platform/Engine.h"
-#include "platform/InputScript.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/input/InputScript.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "app/AppOptions.h"
 
-#include "platform/LocalTime.h"
+#include "platform/core/LocalTime.h"
 
 #include <CLI/CLI.hpp>
 

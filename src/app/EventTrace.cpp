@@ -2,7 +2,7 @@
 
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
-#include "platform/TraceSink.h"
+#include "platform/services/TraceSink.h"
 #include "play/Ball.h"
 #include "play/BallControll.h"
 #include "play/CameraFollower.h"

@@ -3,8 +3,8 @@
 #include "app/GameTypes.h"
 #include "flow/Generator.h"
 #include "platform/Engine.h"
-#include "platform/JsonSpans.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/JsonSpans.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "app/WindowRunner.h"
 
-#include "platform/PngFile.h"
+#include "platform/render/PngFile.h"
 
 #include <algorithm>
 

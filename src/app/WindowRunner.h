@@ -5,8 +5,8 @@
 
 #include "app/AppOptions.h"
 #include "platform/Engine.h"
-#include "platform/GlRenderer.h"
-#include "platform/Window.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/Window.h"
 
 #include <memory>
 #include <ostream>

@@ -2,8 +2,8 @@
 
 #include "flow/Level.h"
 #include "platform/Engine.h"
-#include "platform/FieldReader.h"
-#include "platform/TemplatePreview.h"
+#include "platform/core/FieldReader.h"
+#include "platform/core/TemplatePreview.h"
 
 #include <algorithm>
 

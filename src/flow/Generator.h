@@ -11,10 +11,10 @@
 // `rolvane generate-stages`).
 
 #include "flow/Level.h"
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Template.h"
+#include "platform/math/Math.h"
 
 #include <map>
 #include <string>

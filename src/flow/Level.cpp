@@ -1,7 +1,7 @@
 #include "flow/Level.h"
 
-#include "platform/FieldReader.h"
-#include "platform/MeshRenderer.h"
+#include "platform/core/FieldReader.h"
+#include "platform/render/MeshRenderer.h"
 #include "table/BorderChecker.h"
 #include "table/Hole.h"
 #include "table/NegativeObstacle.h"

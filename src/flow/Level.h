@@ -6,10 +6,10 @@
 // ball's start node), "holes" (list of Hole), "negativeObstacles" (list of
 // NegativeObstacle), "borderChecker" (BorderChecker).
 
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "flow/Generator.h"
 #include "flow/Level.h"
 #include "platform/Engine.h"
-#include "platform/FieldReader.h"
+#include "platform/core/FieldReader.h"
 #include "play/Ball.h"
 #include "play/Cue.h"
 #include "services/AnalyticsKeys.h"

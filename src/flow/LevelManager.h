@@ -7,11 +7,11 @@
 // "maxYPosition" (the fall line, world units), "isTest" (play the generator's test list),
 // "isNeedResetPrefs" (wipe the store when created).
 
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Template.h"
 
 #include <vector>
 

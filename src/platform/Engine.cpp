@@ -1,10 +1,10 @@
 #include "platform/Engine.h"
 
-#include "platform/EngineSettings.h"
-#include "platform/PhysicsMaterial.h"
-#include "platform/PhysicsSettings.h"
-#include "platform/SceneLoader.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/EngineSettings.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/PhysicsMaterial.h"
+#include "platform/physics/PhysicsSettings.h"
 
 namespace rv {
 

@@ -1,8 +1,8 @@
 #include "play/Aim.h"
 
 #include "platform/Engine.h"
-#include "platform/FieldReader.h"
-#include "platform/MeshRenderer.h"
+#include "platform/core/FieldReader.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <cmath>
 

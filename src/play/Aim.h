@@ -8,10 +8,10 @@
 // "circleTemplate" (template with a MeshRenderer on its root or a child), "xEulerAngle" (tilt
 // of every circle), "normalColor", "maxForceColor".
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Template.h"
+#include "platform/math/Math.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "play/Ball.h"
 
 #include "platform/Engine.h"
-#include "platform/FieldReader.h"
-#include "platform/GameObject.h"
-#include "platform/Rigidbody.h"
+#include "platform/core/FieldReader.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Rigidbody.h"
 #include "play/EffectHandler.h"
 
 #include <cmath>

@@ -7,12 +7,12 @@
 // "trailAnchor" (node the trail copies hang under), "minimumStagesForFire" (default 3),
 // "destroyAnimation" ({"duration", "curve"} of the shrink-away).
 
-#include "platform/Component.h"
-#include "platform/EaseCurve.h"
-#include "platform/Event.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Template.h"
+#include "platform/math/EaseCurve.h"
+#include "platform/math/Math.h"
 
 namespace rv {
 

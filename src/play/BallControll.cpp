@@ -1,7 +1,7 @@
 #include "play/BallControll.h"
 
 #include "platform/Engine.h"
-#include "platform/FieldReader.h"
+#include "platform/core/FieldReader.h"
 
 #include <cmath>
 

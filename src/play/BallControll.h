@@ -8,10 +8,10 @@
 // zone of drag steps), "sensor" (one unit as a fraction of the screen's width and height,
 // default (1, 1)). Lengths are in those normalised units.
 
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/Math.h"
-#include "platform/PointerEvent.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/input/PointerEvent.h"
+#include "platform/math/Math.h"
 
 namespace rv {
 

@@ -2,7 +2,7 @@
 
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
-#include "platform/FieldReader.h"
+#include "platform/core/FieldReader.h"
 #include "play/Ball.h"
 
 #include <cmath>

@@ -8,12 +8,12 @@
 // offset.z), "freezeX", "freezeY" (keep that coordinate of the camera), "newLevelDuration",
 // "newLevelCurve" (the glide to a newly placed ball).
 
-#include "platform/Component.h"
-#include "platform/EaseCurve.h"
-#include "platform/Event.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/math/EaseCurve.h"
+#include "platform/math/Math.h"
 #include "play/CameraState.h"
 
 namespace rv {

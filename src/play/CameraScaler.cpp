@@ -1,8 +1,8 @@
 #include "play/CameraScaler.h"
 
-#include "platform/Camera.h"
 #include "platform/Engine.h"
-#include "platform/FieldReader.h"
+#include "platform/core/FieldReader.h"
+#include "platform/render/Camera.h"
 
 namespace rv {
 

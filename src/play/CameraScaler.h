@@ -4,8 +4,8 @@
 //
 // Scene fields: "camera" (the Camera to adjust), "iPadFieldOfView" (vertical, degrees).
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 
 namespace rv {
 

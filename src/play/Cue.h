@@ -13,13 +13,13 @@
 // "aimBallOffset" (guide origin in front of the ball), "aim" (the Aim guide). Distances in
 // world units, angles in degrees.
 
-#include "platform/Component.h"
-#include "platform/EaseCurve.h"
-#include "platform/Event.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Template.h"
+#include "platform/math/EaseCurve.h"
+#include "platform/math/Math.h"
 #include "play/CameraState.h"
 
 #include <vector>

@@ -5,8 +5,8 @@
 // Scene fields: "particleSystems" (list of ParticleEmitter objects), "trailsRenderer" (list of
 // TrailRenderer objects).
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
 #include "play/TutorialAnimation.h"
 
 #include "flow/LevelManager.h"
-#include "platform/Camera.h"
 #include "platform/Engine.h"
-#include "platform/FieldReader.h"
-#include "platform/UiImage.h"
-#include "platform/UiRect.h"
-#include "platform/UiTweens.h"
+#include "platform/core/FieldReader.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiTweens.h"
 #include "play/Ball.h"
 
 namespace rv {

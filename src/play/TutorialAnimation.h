@@ -9,10 +9,10 @@
 // "downScaleAnimationInfo" (the press), "yAnimationDistance", "distanceAnimationInfo" (the
 // pull, UI units), "endScale", "endScaleAnimationInfo" (the release).
 
-#include "platform/Component.h"
-#include "platform/EaseCurve.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/math/EaseCurve.h"
+#include "platform/math/Math.h"
 
 namespace rv {
 

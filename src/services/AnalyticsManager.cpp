@@ -1,8 +1,8 @@
 #include "services/AnalyticsManager.h"
 
-#include "platform/CredentialShape.h"
 #include "platform/Engine.h"
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
+#include "platform/services/CredentialShape.h"
 
 // The keys come from the build (CMake cache variables), so none is written into the code.
 #if !defined(ROLVANE_ANALYTICS_APP_ID) || !defined(ROLVANE_ANALYTICS_APP_SECRET) ||                \

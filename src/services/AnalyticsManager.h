@@ -4,7 +4,7 @@
 //
 // Scene fields: none. The services' keys are build settings.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 #include "services/CustomParameter.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // One analytics parameter: a key with either a number or a text.
 
-#include "platform/AnalyticsValue.h"
+#include "platform/services/AnalyticsValue.h"
 
 #include <optional>
 #include <string>

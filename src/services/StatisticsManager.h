@@ -4,9 +4,9 @@
 //
 // Scene fields: none.
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/LocalTime.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/LocalTime.h"
 
 namespace rv {
 

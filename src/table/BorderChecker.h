@@ -1,8 +1,8 @@
 #pragma once
 // A trigger volume marking the space outside the table: the ball entering it is out of bounds.
 
-#include "platform/Component.h"
-#include "platform/Event.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 namespace rv {
 

@@ -1,7 +1,7 @@
 #include "table/BorderObject.h"
 
 #include "platform/Engine.h"
-#include "platform/FieldReader.h"
+#include "platform/core/FieldReader.h"
 #include "play/EffectHandler.h"
 #include "table/ContactParties.h"
 

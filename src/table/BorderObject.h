@@ -3,8 +3,8 @@
 //
 // Scene fields: "ballCollisionBorderObject" (effect template).
 
-#include "platform/Component.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Template.h"
 
 namespace rv {
 

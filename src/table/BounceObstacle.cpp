@@ -1,6 +1,6 @@
 #include "table/BounceObstacle.h"
 
-#include "platform/FieldReader.h"
+#include "platform/core/FieldReader.h"
 #include "table/ContactParties.h"
 
 namespace rv {

@@ -3,7 +3,7 @@
 //
 // Scene fields: "velocityCoefficient" (per-axis factor, default [1, 1, 1]).
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace rv {
 

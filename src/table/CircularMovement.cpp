@@ -1,7 +1,7 @@
 #include "table/CircularMovement.h"
 
 #include "platform/Engine.h"
-#include "platform/FieldReader.h"
+#include "platform/core/FieldReader.h"
 #include "table/ContactParties.h"
 
 #include <cmath>

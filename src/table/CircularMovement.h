@@ -4,8 +4,8 @@
 // its trigger volume also releases it to free physics.
 // Scene fields: the public members below, by name (curves as EaseCurve, points as objects).
 
-#include "platform/Component.h"
-#include "platform/EaseCurve.h"
+#include "platform/core/Component.h"
+#include "platform/math/EaseCurve.h"
 
 namespace rv {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Which object of a contact or trigger entry an obstacle tests, and whether it is the ball.
 
-#include "platform/Collider.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Rigidbody.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "play/Ball.h"
 
 namespace rv {

@@ -1,7 +1,7 @@
 #pragma once
 // Marks a physical ball other than the player's: a hole it enters first is lost to the player.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace rv {
 

@@ -2,7 +2,7 @@
 // A body that rests frozen until the ball enters its trigger volume, then moves freely.
 // Needs a Rigidbody on its object and a trigger collider reporting to it.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace rv {
 

@@ -1,9 +1,9 @@
 #include "table/Hole.h"
 
-#include "platform/Camera.h"
 #include "platform/Engine.h"
-#include "platform/FieldReader.h"
-#include "platform/GameObject.h"
+#include "platform/core/FieldReader.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "table/HoleComplete.h"
 #include "table/HoleMagnet.h"
 

@@ -4,10 +4,10 @@
 //
 // Scene fields: "holeComplete" (the pocket's HoleComplete), "holeMagnet" (its HoleMagnet).
 
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Handle.h"
+#include "platform/math/Math.h"
 
 namespace rv {
 

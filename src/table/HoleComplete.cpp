@@ -1,8 +1,8 @@
 #include "table/HoleComplete.h"
 
 #include "platform/Engine.h"
-#include "platform/FieldReader.h"
-#include "platform/GameObject.h"
+#include "platform/core/FieldReader.h"
+#include "platform/core/GameObject.h"
 #include "play/Ball.h"
 #include "play/EffectHandler.h"
 #include "table/DangerousBall.h"

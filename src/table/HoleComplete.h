@@ -4,9 +4,9 @@
 //
 // Scene fields: "effect", "lastHoleEffect" (effect templates).
 
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Template.h"
 
 namespace rv {
 

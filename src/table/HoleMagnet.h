@@ -6,10 +6,10 @@
 // on entry), "endMagnetCoefficient" (strength at the end of the ramp), "magnetCoefficientCurve"
 // (shape of the ramp), "magnetPoint" (the node pulled towards).
 
-#include "platform/Component.h"
-#include "platform/EaseCurve.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/math/EaseCurve.h"
+#include "platform/math/Math.h"
 
 namespace rv {
 

@@ -1,8 +1,8 @@
 #include "table/MovingObstacle.h"
 
 #include "platform/Engine.h"
-#include "platform/FieldReader.h"
-#include "platform/Rigidbody.h"
+#include "platform/core/FieldReader.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace rv {
 

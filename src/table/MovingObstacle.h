@@ -3,8 +3,8 @@
 // pushes the ball. Legs towards each pose have their own duration, pause and eases.
 // Scene fields: the public members below, by name (curves as EaseCurve, points as objects).
 
-#include "platform/Component.h"
-#include "platform/EaseCurve.h"
+#include "platform/core/Component.h"
+#include "platform/math/EaseCurve.h"
 
 namespace rv {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A hazard of a table piece: the ball touching it loses the attempt, once.
 
-#include "platform/Component.h"
-#include "platform/Event.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 namespace rv {
 

@@ -1,8 +1,8 @@
 // The --input and --record options end to end: a script taps a button of a fixture scene
 // through the real App path, and the button's click listener runs.
 #include "app/App.h"
-#include "platform/KeyValueStore.h"
-#include "platform/UiKit.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/UiKit.h"
 #include "support/RunRolvane.h"
 
 #include <gtest/gtest.h>

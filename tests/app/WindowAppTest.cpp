@@ -4,8 +4,8 @@
 #include "support/RunRolvane.h"
 #include "support/Screenshot.h"
 
-#include "platform/Camera.h"
-#include "platform/Material.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 
 #include <gtest/gtest.h>
 

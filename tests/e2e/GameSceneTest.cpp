@@ -3,7 +3,7 @@
 #include "flow/Generator.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Rigidbody.h"
 #include "play/Ball.h"
 #include "support/GameHarness.h"
 #include "support/HoleAim.h"

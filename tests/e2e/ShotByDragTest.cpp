@@ -4,7 +4,7 @@
 // with --input to the same stages on the same frames.
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
-#include "platform/InputScript.h"
+#include "platform/input/InputScript.h"
 #include "play/Aim.h"
 #include "play/Ball.h"
 #include "play/BallControll.h"

@@ -1,4 +1,4 @@
-#include "platform/Probe.h"
+#include "platform/core/Probe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "support/GameScene.h"
 
-#include "platform/ParticleEmitter.h"
-#include "platform/Rigidbody.h"
-#include "platform/TrailRenderer.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/TrailRenderer.h"
 #include "play/Ball.h"
 #include "play/EffectHandler.h"
 

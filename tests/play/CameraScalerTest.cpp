@@ -2,7 +2,7 @@
 // fixed on tablets.
 #include "support/GameScene.h"
 
-#include "platform/Camera.h"
+#include "platform/render/Camera.h"
 #include "play/CameraScaler.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
-#include "platform/MeshRenderer.h"
+#include "platform/render/MeshRenderer.h"
 #include "play/Aim.h"
 #include "play/Ball.h"
 #include "play/BallControll.h"

@@ -1,7 +1,7 @@
 #include "support/GameScene.h"
 
-#include "platform/ParticleEmitter.h"
-#include "platform/TrailRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/TrailRenderer.h"
 #include "play/EffectHandler.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "support/GameScene.h"
 
 #include "flow/LevelManager.h"
-#include "platform/Camera.h"
-#include "platform/UiImage.h"
-#include "platform/UiRect.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiRect.h"
 #include "play/Ball.h"
 #include "play/TutorialAnimation.h"
 

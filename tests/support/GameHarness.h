@@ -5,7 +5,7 @@
 #include "app/EventTrace.h"
 #include "app/GameTypes.h"
 #include "platform/Engine.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <memory>
 #include <sstream>

@@ -4,7 +4,7 @@
 
 #include "app/GameTypes.h"
 #include "platform/Engine.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A PNG read back for checks on what was drawn, and colour tests that hold under lighting.
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 #include <stb/stb_image.h>
 

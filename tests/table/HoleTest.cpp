@@ -1,8 +1,8 @@
 #include "support/GameScene.h"
 
-#include "platform/Camera.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleEmitter.h"
 #include "play/Ball.h"
 #include "play/EffectHandler.h"
 #include "table/Hole.h"

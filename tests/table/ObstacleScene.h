@@ -3,8 +3,8 @@
 
 #include "app/GameTypes.h"
 #include "platform/Engine.h"
-#include "platform/Rigidbody.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
 

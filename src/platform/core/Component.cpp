@@ -1,0 +1,24 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+namespace rv {
+
+Transform& Component::GetTransform() const {
+    return object_->transform;
+}
+
+Scene& Component::GetScene() const {
+    return object_->GetScene();
+}
+
+Engine& Component::GetEngine() const {
+    return object_->GetScene().GetEngine();
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled && !destroyed_ && object_->ActiveInHierarchy();
+}
+
+} // namespace rv

@@ -1,0 +1,77 @@
+#pragma once
+// Base of every behaviour attached to a GameObject, with the hooks the engine calls.
+
+#include "platform/core/Handle.h"
+#include "platform/math/Math.h"
+
+namespace rv {
+
+class Collider;
+class Engine;
+class FieldReader;
+class GameObject;
+class Rigidbody;
+class Scene;
+class Transform;
+
+// A solid contact as seen by one side: the other party and the first contact point.
+struct Contact {
+    GameObject* other = nullptr; // owner of the other body; its collider's object when static
+    Collider* otherCollider = nullptr;
+    Rigidbody* otherBody = nullptr; // null for a static collider
+    Vec3 point{};                   // world
+    Vec3 normal{};                  // unit, from the other party toward this one
+};
+
+// A trigger overlap as seen by one side.
+struct TriggerContact {
+    GameObject* other = nullptr; // the other collider's object
+    Collider* otherCollider = nullptr;
+    Rigidbody* otherBody = nullptr; // null for a static collider
+};
+
+class Component : public SceneEntity {
+public:
+    ~Component() override = default;
+
+    GameObject& Object() const { return *object_; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+    Engine& GetEngine() const;
+
+    // Reads the authored fields; unknown and mistyped fields are reported by the reader.
+    virtual void Load(FieldReader&) {}
+
+    // Runs while the object is being made, before Copy or the scene load returns.
+    virtual void OnCreate() {}
+    // Runs once before the first OnUpdate, when the object is active in the hierarchy.
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    // After every OnUpdate and the tweens of the frame (cameras follow here).
+    virtual void OnLateUpdate() {}
+    // paused is true when the app goes to the background, false when it returns.
+    virtual void OnPause(bool /*paused*/) {}
+    virtual void OnDestroy() {}
+    virtual void OnContactBegin(const Contact&) {}
+    virtual void OnTriggerEnter(const TriggerContact&) {}
+    virtual void OnTriggerExit(const TriggerContact&) {}
+
+    // Disabled behaviours get no per-frame hooks.
+    bool enabled = true;
+
+    bool Started() const { return started_; }
+    int StartOrder() const { return startOrder_; }
+    bool IsActiveAndEnabled() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class SceneBuilder;
+    GameObject* object_ = nullptr;
+    int startOrder_ = 0;
+    bool created_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+};
+
+} // namespace rv

@@ -1,0 +1,114 @@
+#pragma once
+// A named object of the scene: tag, active flag, transform and components.
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rv {
+
+class Scene;
+
+class GameObject : public SceneEntity {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag;
+    Transform transform{*this};
+
+    Scene& GetScene() const { return scene_; }
+
+    bool ActiveSelf() const { return active_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+    bool IsDestroyed() const { return destroyed_; }
+    // "/Root/Child/Leaf"
+    std::string Path() const;
+
+    template <class T> T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T> std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
+                out.push_back(t);
+            }
+        }
+        return out;
+    }
+    // Searches this object and then its descendants, depth first.
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInHierarchy()) {
+            return nullptr;
+        }
+        if (T* t = GetComponent<T>()) {
+            return t;
+        }
+        for (Transform* child : transform.Children()) {
+            if (T* t = child->Object().GetComponentInChildren<T>(includeInactive)) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T> T* GetComponentInParent() const {
+        for (const Transform* t = &transform; t; t = t->Parent()) {
+            if (T* found = t->Object().GetComponent<T>()) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    // Adds a component made in code; its OnCreate runs at once.
+    template <class T, class... A> T* AddComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c), 0);
+        static_cast<Component*>(raw)->created_ = true;
+        raw->OnCreate();
+        return raw;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+private:
+    friend class Scene;
+    friend class SceneBuilder;
+    template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !ActiveInHierarchy()) {
+            return;
+        }
+        for (T* t : GetComponents<T>()) {
+            out.push_back(t);
+        }
+        for (Transform* child : transform.Children()) {
+            child->Object().CollectInChildren<T>(out, includeInactive);
+        }
+    }
+    Component* Attach(std::unique_ptr<Component> component, int startOrder);
+
+    Scene& scene_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool active_ = true;
+    bool destroyed_ = false;
+};
+
+} // namespace rv

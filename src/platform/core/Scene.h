@@ -1,0 +1,87 @@
+#pragma once
+// Owns every GameObject, makes copies of templates, runs the per-frame phases and
+// releases destroyed objects at the frame's safe point.
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Template.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rv {
+
+class Engine;
+class TypeRegistry;
+
+class Scene {
+public:
+    Scene(Engine& engine, const TypeRegistry& registry);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& GetEngine() const { return engine_; }
+    const TypeRegistry& Registry() const { return registry_; }
+    Templates& GetTemplates() { return templates_; }
+    const Templates& GetTemplates() const { return templates_; }
+    Resources& GetResources() { return resources_; }
+    const Resources& GetResources() const { return resources_; }
+
+    // An empty object, at the root or under parent; its local pose is the identity.
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // A fresh copy of the template under parent with the template's local pose. Every
+    // creation hook of the copy has run when this returns. nullptr for an empty reference.
+    GameObject* Copy(const TemplateRef& tmpl, Transform* parent = nullptr);
+    // The same, placed at a world position and rotation.
+    GameObject* Copy(const TemplateRef& tmpl, Vec3 position, Quat rotation,
+                     Transform* parent = nullptr);
+
+    // Takes effect at once: destruction hooks run, handles read absent, no hook reaches the
+    // object again. Memory is released at the next safe point (ReleaseDestroyed).
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+
+    // An object by absolute path "/Root/Child"; nullptr when absent.
+    GameObject* Find(std::string_view path) const;
+    std::vector<GameObject*> Roots() const;
+    // Live objects in creation order.
+    std::vector<GameObject*> Objects() const;
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // Frame phases, called by the engine in frame order.
+    void RunStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    void RunPause(bool paused);
+    void ReleaseDestroyed();
+
+    // Called by GameObject when a component is attached, so it gets its first activation.
+    void QueueStart(Component* component);
+    // Destroys every object (hooks included); the engine calls it before shutting down.
+    void DestroyAll();
+
+private:
+    friend class GameObject;
+    friend class SceneBuilder;
+    GameObject* NewObject(std::string name, Transform* parent);
+    void DestroyTree(GameObject* object);
+    void DestroyComponent(Component* component);
+    template <class Hook> void ForEachRunnable(Hook hook);
+
+    Engine& engine_;
+    const TypeRegistry& registry_;
+    Templates templates_;
+    Resources resources_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<GameObject>> released_;
+    std::vector<Handle<Component>> pendingStarts_;
+    std::vector<Component*> readyStarts_;
+    std::vector<Handle<Component>> waitingStarts_;
+    bool anyDestroyed_ = false;
+};
+
+} // namespace rv

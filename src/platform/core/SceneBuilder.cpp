@@ -1,0 +1,211 @@
+#include "platform/core/SceneBuilder.h"
+
+#include "platform/core/Scene.h"
+#include "platform/core/TypeRegistry.h"
+
+#include <algorithm>
+
+namespace rv {
+
+SceneBuilder::SceneBuilder(Scene& scene, const Templates& templates, const Resources& resources,
+                           LoadErrors& errors, bool dry)
+    : scene_(scene), templates_(templates), resources_(resources), errors_(errors), dry_(dry) {}
+
+GameObject* SceneBuilder::BuildSceneObject(const nlohmann::json& body, const std::string& file,
+                                           Transform* parent) {
+    std::string prefix = parent ? parent->Object().Path() : "";
+    return BuildObject(body, file, parent, nullptr, prefix, nullptr);
+}
+
+GameObject* SceneBuilder::BuildTemplate(const TemplateDef& def, Transform* parent) {
+    templateStack_.push_back(&def);
+    GameObject* root = BuildObject(def.body, def.file, parent, nullptr, "", nullptr);
+    templateStack_.pop_back();
+    return root;
+}
+
+GameObject* SceneBuilder::BuildObject(const nlohmann::json& body, const std::string& file,
+                                      Transform* parent, GameObject* root,
+                                      const std::string& pathPrefix,
+                                      const nlohmann::json* overrides) {
+    if (!body.is_object()) {
+        errors_.Add(file, pathPrefix, "", "expected an object description");
+        return nullptr;
+    }
+    if (auto it = body.find("template"); it != body.end()) {
+        std::string where = pathPrefix + "/" + body.value("name", std::string("?"));
+        if (!it->is_string()) {
+            errors_.Add(file, where, "template", "expected a template name");
+            return nullptr;
+        }
+        TemplateRef ref = templates_.Find(it->get<std::string>());
+        if (!ref) {
+            errors_.Add(file, where, "template",
+                        "missing template '" + it->get<std::string>() + "'");
+            return nullptr;
+        }
+        const TemplateDef* def = ref.Def();
+        if (std::find(templateStack_.begin(), templateStack_.end(), def) != templateStack_.end()) {
+            errors_.Add(file, where, "template", "template '" + def->name + "' contains itself");
+            return nullptr;
+        }
+        templateStack_.push_back(def);
+        GameObject* object = BuildObject(def->body, def->file, parent, nullptr, pathPrefix, &body);
+        templateStack_.pop_back();
+        if (object && root == nullptr) {
+            root = object;
+        }
+        if (object) {
+            // The instance's own children belong to the including file.
+            if (auto children = body.find("children"); children != body.end()) {
+                BuildChildren(*children, file, *object, root, pathPrefix + "/" + object->name);
+            }
+        }
+        return object;
+    }
+
+    std::string name;
+    const nlohmann::json& naming = overrides && overrides->contains("name") ? *overrides : body;
+    auto nameIt = naming.find("name");
+    if (nameIt == naming.end() || !nameIt->is_string() || nameIt->get<std::string>().empty()) {
+        errors_.Add(file, pathPrefix + "/?", "name", "every object needs a name");
+        name = "?";
+    } else {
+        name = nameIt->get<std::string>();
+    }
+
+    GameObject* object = scene_.NewObject(name, parent);
+    if (root == nullptr) {
+        root = object;
+    }
+    std::string path = pathPrefix + "/" + name;
+
+    LoadContext context{file,      path, errors_, templates_, resources_, scene_.Registry(),
+                        &pending_, root};
+    FieldReader reader(body, context, "");
+    reader.Skip("name");
+    reader.Skip("components");
+    reader.Skip("children");
+    ReadObjectFields(reader, *object);
+    reader.Finish();
+
+    if (auto it = body.find("components"); it != body.end()) {
+        BuildComponents(*it, *object, context);
+    }
+    if (auto it = body.find("children"); it != body.end()) {
+        BuildChildren(*it, file, *object, root, path);
+    }
+
+    if (overrides) {
+        LoadContext outer{file,      path, errors_, templates_, resources_, scene_.Registry(),
+                          &pending_, root};
+        FieldReader instance(*overrides, outer, "");
+        instance.Skip("template");
+        instance.Skip("name");
+        instance.Skip("children");
+        ReadObjectFields(instance, *object);
+        instance.Finish();
+    }
+    return object;
+}
+
+void SceneBuilder::ReadObjectFields(FieldReader& reader, GameObject& object) {
+    reader.Read("tag", object.tag);
+    bool active = object.ActiveSelf();
+    reader.Read("active", active);
+    object.SetActive(active);
+    Vec3 position = object.transform.LocalPosition();
+    reader.Read("position", position);
+    object.transform.SetLocalPosition(position);
+    Quat rotation = object.transform.LocalRotation();
+    reader.Read("rotation", rotation);
+    object.transform.SetLocalRotation(rotation);
+    Vec3 scale = object.transform.LocalScale();
+    reader.Read("scale", scale);
+    object.transform.SetLocalScale(scale);
+}
+
+void SceneBuilder::BuildComponents(const nlohmann::json& list, GameObject& object,
+                                   LoadContext& context) {
+    if (!list.is_array()) {
+        errors_.Add(context.file, context.objectPath, "components", "expected a list");
+        return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        const nlohmann::json& entry = list[i];
+        std::string where = "components[" + std::to_string(i) + "]";
+        if (!entry.is_object()) {
+            errors_.Add(context.file, context.objectPath, where, "expected an object");
+            continue;
+        }
+        auto typeIt = entry.find("type");
+        if (typeIt == entry.end() || !typeIt->is_string()) {
+            errors_.Add(context.file, context.objectPath, where + ".type",
+                        "every component needs a type");
+            continue;
+        }
+        std::string typeName = typeIt->get<std::string>();
+        const TypeRegistry::ComponentType* type = scene_.Registry().FindComponent(typeName);
+        if (type == nullptr) {
+            errors_.Add(context.file, context.objectPath, where + ".type",
+                        "unknown component type '" + typeName + "'");
+            continue;
+        }
+        Component* component = object.Attach(type->make(), type->startOrder);
+        FieldReader reader(entry, context, typeName + ".");
+        reader.Skip("type");
+        component->Load(reader);
+        reader.Finish();
+        created_.push_back(component);
+    }
+}
+
+void SceneBuilder::BuildChildren(const nlohmann::json& list, const std::string& file,
+                                 GameObject& object, GameObject* root, const std::string& path) {
+    if (!list.is_array()) {
+        errors_.Add(file, path, "children", "expected a list");
+        return;
+    }
+    for (const nlohmann::json& child : list) {
+        BuildObject(child, file, &object.transform, root, path, nullptr);
+    }
+}
+
+GameObject* SceneBuilder::Resolve(const PendingRef& ref) const {
+    if (!ref.path.empty() && ref.path[0] == '/') {
+        return scene_.Find(ref.path);
+    }
+    if (ref.root == nullptr) {
+        return scene_.Find("/" + ref.path);
+    }
+    Transform* t = ref.root->transform.Find(ref.path);
+    return t ? &t->Object() : nullptr;
+}
+
+void SceneBuilder::Finish() {
+    for (PendingRef& ref : pending_) {
+        GameObject* target = Resolve(ref);
+        if (target == nullptr) {
+            errors_.Add(ref.file, ref.objectPath, ref.field,
+                        "missing reference: no object at '" + ref.path + "'");
+            continue;
+        }
+        std::string problem = ref.assign(target);
+        if (!problem.empty()) {
+            errors_.Add(ref.file, ref.objectPath, ref.field, "missing reference: " + problem);
+        }
+    }
+    pending_.clear();
+    if (dry_) {
+        return;
+    }
+    for (const Handle<Component>& handle : created_) {
+        if (Component* c = handle.Get()) {
+            c->created_ = true;
+            c->OnCreate();
+        }
+    }
+    created_.clear();
+}
+
+} // namespace rv

@@ -1,0 +1,29 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/Engine.h"
+#include "platform/core/FieldReader.h"
+#include "platform/physics/PhysicsMaterial.h"
+#include "platform/physics/PhysicsShape.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace rv {
+
+Collider::Collider() = default;
+
+Collider::~Collider() {
+    if (world_) {
+        world_->Remove(this);
+    }
+}
+
+void Collider::Load(FieldReader& reader) {
+    reader.Read("isTrigger", isTrigger);
+    reader.Read("material", material);
+}
+
+void Collider::OnCreate() {
+    world_ = &GetEngine().Physics();
+    world_->Add(this);
+}
+
+} // namespace rv

@@ -1,0 +1,71 @@
+#pragma once
+// Base of every collider: a shape on an object, solid or a trigger volume, with a surface
+// material. A collider belongs to the nearest Rigidbody on its object or an ancestor (all of
+// a body's colliders form one compound shape); without one it is static. Colliders of
+// inactive objects, and disabled colliders, leave the physics world until they come back.
+//
+// Scene fields of every collider: "isTrigger" (bool, default false), "material" (the name of
+// a "physicsMaterials" resource; settings.physics.defaultMaterial when absent).
+//
+// The engine reads the authored fields before each physics step, so changing them at run
+// time (size, radius, isTrigger...) rebuilds the shape.
+
+#include "platform/core/Component.h"
+#include "platform/math/Math.h"
+
+#include <memory>
+#include <vector>
+
+class btCollisionObject;
+
+namespace rv {
+
+class PhysicsShape;
+class PhysicsWorld;
+struct PhysicsMaterial;
+
+class Collider : public Component {
+public:
+    Collider();
+    ~Collider() override;
+
+    bool isTrigger = false;
+    std::shared_ptr<PhysicsMaterial> material;
+
+    // The body this collider is part of, or nullptr when it is static (as of the last step).
+    Rigidbody* AttachedRigidbody() const { return owner_; }
+
+    void Load(FieldReader& reader) override;
+    void OnCreate() override;
+
+    // The shape in the object's local space with the object's world scale applied, in world
+    // units. convexOnly: for a moving body or a trigger, where only convex shapes work.
+    virtual std::unique_ptr<PhysicsShape> BuildShape(Vec3 scale, bool convexOnly) const = 0;
+    // Offset of the shape from the object's origin, in the object's local units.
+    virtual Vec3 ShapeCenter() const { return {}; }
+    // The authored numbers the shape is made of; a change of any rebuilds it.
+    virtual void ShapeKey(std::vector<float>& key) const = 0;
+
+private:
+    friend class PhysicsWorld;
+    friend class Rigidbody;
+
+    PhysicsWorld* world_ = nullptr;
+    // Creation order in the world: contact pairs and event order are keyed by it.
+    uint64_t serial_ = 0;
+    Rigidbody* owner_ = nullptr;
+    bool inWorld_ = false;
+    // What the shape was built from, to see run-time changes.
+    std::vector<float> builtKey_;
+    bool builtTrigger_ = false;
+    bool builtConvexOnly_ = false;
+    Vec3 builtScale_{};
+    Vec3 builtPosition_{}; // world pose (static) or the pose in the body's frame
+    Quat builtRotation_{};
+    std::shared_ptr<PhysicsMaterial> builtMaterial_;
+    std::unique_ptr<PhysicsShape> shape_;
+    // The static solid or the trigger volume; a body's solid part lives in its compound.
+    std::unique_ptr<btCollisionObject> object_;
+};
+
+} // namespace rv

@@ -1,0 +1,915 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsMaterial.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsShape.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <set>
+
+namespace rv {
+
+namespace {
+
+// What a Bullet collision object stands for, in its user index.
+constexpr int KIND_BODY = 1;
+constexpr int KIND_STATIC = 2;
+constexpr int KIND_TRIGGER = 3;
+
+// A placed body counts as resting on a support whose contact normal is this close to up.
+constexpr float SUPPORT_COSINE = 0.7f;
+constexpr float CCD_THRESHOLD_SHARE = 0.5f;
+// How far around a leaving collider resting bodies are woken (world units).
+constexpr float WAKE_MARGIN = 0.05f;
+constexpr float CCD_SWEPT_SHARE = 0.9f;
+
+btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+
+Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+
+btQuaternion ToBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+
+Quat FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+bool IsTriangleMesh(const btCollisionObjectWrapper* wrapper) {
+    return wrapper->getCollisionObject()->getCollisionShape()->getShapeType() ==
+               TRIANGLE_MESH_SHAPE_PROXYTYPE &&
+           wrapper->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
+}
+
+void SwapSides(btManifoldPoint& cp) {
+    std::swap(cp.m_localPointA, cp.m_localPointB);
+    std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
+    cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
+}
+
+// Contacts on a triangle mesh's inner edges point sideways and make a rolling ball snag
+// and hop. Bullet's edge utility turns such normals to the face; for a sphere we then also
+// move the contact straight below its centre and measure the depth there, which makes the
+// plate roll exactly like a box floor. Rim edges (real corners) are left alone.
+bool MeshContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int partId0,
+                      int index0, const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
+    bool meshIsB = IsTriangleMesh(wrap1);
+    if (!meshIsB && !IsTriangleMesh(wrap0)) {
+        return false;
+    }
+    const btCollisionObjectWrapper* mesh = meshIsB ? wrap1 : wrap0;
+    const btCollisionObjectWrapper* other = meshIsB ? wrap0 : wrap1;
+    // The utility expects the mesh on side B.
+    if (!meshIsB) {
+        SwapSides(cp);
+    }
+    btVector3 before = cp.m_normalWorldOnB;
+    btAdjustInternalEdgeContacts(cp, mesh, other, meshIsB ? partId1 : partId0,
+                                 meshIsB ? index1 : index0);
+    if (cp.m_normalWorldOnB != before &&
+        other->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        btScalar radius =
+            static_cast<const btSphereShape*>(other->getCollisionShape())->getRadius();
+        btVector3 centre = other->getWorldTransform().getOrigin();
+        const auto* triangle = static_cast<const btTriangleShape*>(mesh->getCollisionShape());
+        btVector3 corner = mesh->getWorldTransform() * triangle->m_vertices1[0];
+        btVector3 normal = cp.m_normalWorldOnB;
+        btScalar height = (centre - corner).dot(normal);
+        btVector3 onMesh = centre - normal * height;
+        btVector3 onSphere = centre - normal * radius;
+        cp.m_positionWorldOnB = onMesh;
+        cp.m_positionWorldOnA = onSphere;
+        cp.m_localPointB = mesh->getCollisionObject()->getWorldTransform().invXform(onMesh);
+        cp.m_localPointA = other->getCollisionObject()->getWorldTransform().invXform(onSphere);
+        cp.m_distance1 = height - radius;
+    }
+    if (!meshIsB) {
+        SwapSides(cp);
+    }
+    return true;
+}
+
+// The pose of a transform in the frame of an ancestor (position, rotation and world scale),
+// or in the world when frame is null. Composed from local poses only, so that an unchanged
+// hierarchy gives bit-identical numbers step after step.
+struct Placement {
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale{1, 1, 1};
+};
+
+Placement PlacementIn(const Transform& t, const Transform* frame) {
+    if (&t == frame) {
+        return {{}, {}, t.LossyScale()};
+    }
+    Placement parent;
+    if (t.Parent()) {
+        parent = PlacementIn(*t.Parent(), frame);
+    }
+    Placement out;
+    out.position = parent.position + parent.rotation * Vec3::Scale(parent.scale, t.LocalPosition());
+    out.rotation = parent.rotation * t.LocalRotation();
+    out.scale = Vec3::Scale(parent.scale, t.LocalScale());
+    return out;
+}
+
+bool AabbOverlap(const btVector3& minA, const btVector3& maxA, const btVector3& minB,
+                 const btVector3& maxB) {
+    return minA.x() <= maxB.x() && maxA.x() >= minB.x() && minA.y() <= maxB.y() &&
+           maxA.y() >= minB.y() && minA.z() <= maxB.z() && maxA.z() >= minB.z();
+}
+
+void ZeroVelocities(btRigidBody& body) {
+    body.setLinearVelocity({0, 0, 0});
+    body.setAngularVelocity({0, 0, 0});
+}
+
+} // namespace
+
+struct PhysicsWorld::Bullet {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    // Shapes replaced during a sync, kept until no compound can point at them any more.
+    std::vector<std::unique_ptr<PhysicsShape>> retired;
+};
+
+struct PhysicsWorld::Event {
+    enum class Kind { ContactBegin, TriggerEnter, TriggerExit };
+    Kind kind = Kind::ContactBegin;
+    // Contacts: the collider of lower serial first. Triggers: the trigger volume first.
+    Handle<Collider> a, b;
+    Handle<Rigidbody> bodyA, bodyB;
+    bool hasBodyA = false, hasBodyB = false;
+    Vec3 point{};
+    Vec3 normalTowardA{};
+};
+
+PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
+    gContactAddedCallback = MeshContactAdded;
+    btDiscreteDynamicsWorld& world = bullet_->world;
+    world.setGravity(ToBt(gravity_));
+    // Static AABBs are refreshed when they move, not on every step.
+    world.setForceUpdateAllAabbs(false);
+    // Sorted pair processing, and islands linked only by manifolds that touch, so that a
+    // moving body merely near a sleeping one does not wake it.
+    world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Rigidbody* body : bodies_) {
+        RemoveBody(*body);
+        body->world_ = nullptr;
+    }
+    for (Collider* collider : colliders_) {
+        Detach(*collider);
+        collider->world_ = nullptr;
+    }
+}
+
+int PhysicsWorld::BodyCount() const {
+    return int(std::count_if(bodies_.begin(), bodies_.end(),
+                             [](const Rigidbody* b) { return b->inWorld_; }));
+}
+
+int PhysicsWorld::StaticColliderCount() const {
+    return int(std::count_if(colliders_.begin(), colliders_.end(), [](const Collider* c) {
+        return c->inWorld_ && c->owner_ == nullptr && !c->isTrigger;
+    }));
+}
+
+void PhysicsWorld::Add(Rigidbody* body) {
+    body->serial_ = nextSerial_++;
+    bodies_.push_back(body);
+}
+
+void PhysicsWorld::Remove(Rigidbody* body) {
+    RemoveBody(*body);
+    for (Collider* collider : colliders_) {
+        if (collider->owner_ == body) {
+            // Its colliders become static (or join another body) at the next step.
+            Detach(*collider);
+        }
+    }
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), body), bodies_.end());
+}
+
+void PhysicsWorld::Add(Collider* collider) {
+    collider->serial_ = nextSerial_++;
+    colliders_.push_back(collider);
+}
+
+void PhysicsWorld::Remove(Collider* collider) {
+    Rigidbody* owner = collider->owner_;
+    Detach(*collider);
+    if (owner) {
+        // The compound must not keep pointing at this collider's shape.
+        RebuildCompound(*owner);
+    }
+    for (auto it = contacts_.begin(); it != contacts_.end();) {
+        bool named = it->first.first == collider->serial_ || it->first.second == collider->serial_;
+        it = named ? contacts_.erase(it) : std::next(it);
+    }
+    for (auto it = overlaps_.begin(); it != overlaps_.end();) {
+        bool named = it->second.first == collider || it->second.second == collider;
+        it = named ? overlaps_.erase(it) : std::next(it);
+    }
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), collider), colliders_.end());
+}
+
+bool PhysicsWorld::Live(const Collider& collider) const {
+    return collider.IsAlive() && collider.enabled && collider.Object().ActiveInHierarchy();
+}
+
+// ---------------------------------------------------------------------------------------
+// Sync: scene to Bullet
+
+void PhysicsWorld::ApplySettings(const PhysicsSettings& settings) {
+    btDiscreteDynamicsWorld& world = bullet_->world;
+    world.getSolverInfo().m_numIterations = settings.solverIterations;
+    // Bullet keeps the sleep delay in a global; every step sets it from its own settings.
+    gDeactivationTime = settings.sleepTime;
+    if (!(settings.gravity == gravity_)) {
+        gravity_ = settings.gravity;
+        world.setGravity(ToBt(gravity_));
+    }
+    sleepLinearSpeed_ = settings.sleepLinearSpeed;
+    sleepAngularSpeed_ = settings.sleepAngularSpeed;
+    restContactDistance_ = settings.restContactDistance;
+    const PhysicsMaterial& m = settings.defaultMaterial;
+    if (m.friction != defaultFriction_ || m.bounce != defaultBounce_ ||
+        m.rollingFriction != defaultRollingFriction_) {
+        defaultFriction_ = m.friction;
+        defaultBounce_ = m.bounce;
+        defaultRollingFriction_ = m.rollingFriction;
+        for (Collider* c : colliders_) {
+            c->builtMaterial_ = std::make_shared<PhysicsMaterial>(); // forces a refresh
+        }
+    }
+}
+
+void PhysicsWorld::Detach(Collider& c) {
+    if (c.owner_) {
+        c.owner_->partsDirty_ = true;
+        c.owner_ = nullptr;
+    }
+    if (c.object_) {
+        if (c.object_->getBroadphaseHandle()) {
+            WakeBodiesNear(*c.object_);
+            bullet_->world.removeCollisionObject(c.object_.get());
+        }
+        c.object_.reset();
+    }
+    c.inWorld_ = false;
+}
+
+void PhysicsWorld::WakeBodiesNear(const btCollisionObject& leaving) {
+    // Bodies resting on something that leaves must not hang asleep in the air.
+    struct Waker : btBroadphaseAabbCallback {
+        const btCollisionObject* leaving = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            btRigidBody* body = btRigidBody::upcast(object);
+            if (object != leaving && body && !body->isStaticOrKinematicObject()) {
+                body->activate(true);
+            }
+            return true;
+        }
+    } waker;
+    waker.leaving = &leaving;
+    btVector3 low, high;
+    leaving.getCollisionShape()->getAabb(leaving.getWorldTransform(), low, high);
+    btVector3 margin(WAKE_MARGIN, WAKE_MARGIN, WAKE_MARGIN);
+    bullet_->broadphase.aabbTest(low - margin, high + margin, waker);
+}
+
+void PhysicsWorld::Attach(Collider& c, Rigidbody* owner) {
+    c.inWorld_ = true;
+    c.builtTrigger_ = c.isTrigger;
+    if (owner) {
+        c.owner_ = owner;
+        owner->partsDirty_ = true;
+    }
+    if (owner && !c.isTrigger) {
+        return; // part of the owner's compound
+    }
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(c.shape_->Get());
+    object->setUserPointer(&c);
+    if (c.isTrigger) {
+        object->setUserIndex(KIND_TRIGGER);
+        object->setCollisionFlags(object->getCollisionFlags() |
+                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        c.object_ = std::move(object);
+        return; // tested by hand after each step, never simulated
+    }
+    object->setUserIndex(KIND_STATIC);
+    int flags = object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
+    if (c.shape_->Get()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    }
+    object->setCollisionFlags(flags);
+    // Asleep like Bullet's own static bodies, so that sleeping bodies on them cost nothing.
+    object->setActivationState(ISLAND_SLEEPING);
+    c.object_ = std::move(object);
+    bullet_->world.addCollisionObject(c.object_.get(), btBroadphaseProxy::StaticFilter,
+                                      btBroadphaseProxy::AllFilter ^
+                                          btBroadphaseProxy::StaticFilter);
+}
+
+void PhysicsWorld::SyncColliders() {
+    std::vector<float> key;
+    for (Collider* c : colliders_) {
+        if (!Live(*c)) {
+            Detach(*c);
+            continue;
+        }
+        Rigidbody* owner = c->Object().GetComponentInParent<Rigidbody>();
+        if (owner && owner->world_ != this) {
+            owner = nullptr;
+        }
+        bool convexOnly = owner != nullptr || c->isTrigger;
+        Placement placement =
+            PlacementIn(c->GetTransform(), owner ? &owner->GetTransform() : nullptr);
+        Vec3 position = placement.position +
+                        placement.rotation * Vec3::Scale(placement.scale, c->ShapeCenter());
+        key.clear();
+        c->ShapeKey(key);
+
+        bool reshape = !c->shape_ || key != c->builtKey_ || !(placement.scale == c->builtScale_) ||
+                       convexOnly != c->builtConvexOnly_;
+        bool rehome =
+            reshape || !c->inWorld_ || owner != c->owner_ || c->isTrigger != c->builtTrigger_;
+        bool moved = !(position == c->builtPosition_) || !(placement.rotation == c->builtRotation_);
+        bool rematerial = c->material != c->builtMaterial_;
+        if (!rehome && !moved && !rematerial) {
+            continue;
+        }
+        c->builtPosition_ = position;
+        c->builtRotation_ = placement.rotation;
+        c->builtMaterial_ = c->material;
+        if (rehome) {
+            Detach(*c);
+            if (reshape) {
+                if (c->shape_) {
+                    bullet_->retired.push_back(std::move(c->shape_));
+                }
+                c->shape_ = c->BuildShape(placement.scale, convexOnly);
+                c->builtKey_ = key;
+                c->builtScale_ = placement.scale;
+                c->builtConvexOnly_ = convexOnly;
+            }
+            if (!c->shape_) {
+                continue; // nothing to collide with (an empty mesh)
+            }
+            Attach(*c, owner);
+        } else if (owner) {
+            owner->partsDirty_ = true;
+        }
+        if (c->object_) {
+            btTransform pose(ToBt(placement.rotation), ToBt(position));
+            if (!owner) {
+                c->object_->setWorldTransform(pose);
+            }
+            const PhysicsMaterial* m = c->material.get();
+            c->object_->setFriction(m ? m->friction : defaultFriction_);
+            c->object_->setRestitution(m ? m->bounce : defaultBounce_);
+            c->object_->setRollingFriction(m ? m->rollingFriction : defaultRollingFriction_);
+            if (c->object_->getBroadphaseHandle()) {
+                bullet_->world.updateSingleAabb(c->object_.get());
+            }
+        }
+    }
+}
+
+void PhysicsWorld::RebuildCompound(Rigidbody& body) {
+    body.partsDirty_ = false;
+    if (!body.compound_) {
+        return;
+    }
+    btCompoundShape& compound = *body.compound_;
+    while (compound.getNumChildShapes() > 0) {
+        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    }
+    body.parts_.clear();
+    const PhysicsMaterial* material = nullptr;
+    float innerRadius = 0;
+    for (Collider* c : colliders_) {
+        if (c->owner_ != &body || c->isTrigger || !c->shape_) {
+            continue;
+        }
+        compound.addChildShape(btTransform(ToBt(c->builtRotation_), ToBt(c->builtPosition_)),
+                               c->shape_->Get());
+        body.parts_.push_back(c);
+        if (!material && c->material) {
+            material = c->material.get();
+        }
+        float r = c->shape_->InnerRadius();
+        innerRadius = innerRadius == 0 ? r : std::min(innerRadius, r);
+    }
+    compound.recalculateLocalAabb();
+    btRigidBody& rb = *body.body_;
+    rb.setFriction(material ? material->friction : defaultFriction_);
+    rb.setRestitution(material ? material->bounce : defaultBounce_);
+    rb.setRollingFriction(material ? material->rollingFriction : defaultRollingFriction_);
+    if (body.continuousCollision && innerRadius > 0) {
+        rb.setCcdMotionThreshold(CCD_THRESHOLD_SHARE * innerRadius);
+        rb.setCcdSweptSphereRadius(CCD_SWEPT_SHARE * innerRadius);
+    } else {
+        rb.setCcdMotionThreshold(0);
+        rb.setCcdSweptSphereRadius(0);
+    }
+    body.appliedMass_ = -1; // inertia depends on the parts
+    Refresh(body);
+    if (body.inWorld_) {
+        bullet_->world.updateSingleAabb(&rb);
+        if (!body.isKinematic) {
+            rb.activate(true); // its shape changed under it
+        }
+    }
+}
+
+void PhysicsWorld::Refresh(Rigidbody& body) {
+    if (!body.body_) {
+        return;
+    }
+    btRigidBody& rb = *body.body_;
+    bool kinematicChanged = body.isKinematic != body.appliedKinematic_;
+    bool wasInWorld = body.inWorld_;
+    if (kinematicChanged && wasInWorld) {
+        // Kinematic and dynamic bodies sit in different broadphase groups.
+        RemoveBody(body);
+    }
+    if (kinematicChanged || body.mass != body.appliedMass_) {
+        body.appliedKinematic_ = body.isKinematic;
+        body.appliedMass_ = body.mass;
+        if (body.isKinematic) {
+            rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            rb.setMassProps(0, btVector3(0, 0, 0));
+            rb.forceActivationState(DISABLE_DEACTIVATION);
+            if (kinematicChanged) {
+                ZeroVelocities(rb); // held where it is until it is moved
+            }
+        } else {
+            rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            btVector3 inertia(0, 0, 0);
+            const btCompoundShape& compound = *body.compound_;
+            if (compound.getNumChildShapes() == 1 &&
+                compound.getChildTransform(0) == btTransform::getIdentity()) {
+                // Exact for a lone centred shape; the compound's own guess is its bounding box.
+                compound.getChildShape(0)->calculateLocalInertia(body.mass, inertia);
+            } else if (compound.getNumChildShapes() > 0) {
+                compound.calculateLocalInertia(body.mass, inertia);
+            } else {
+                inertia.setValue(body.mass, body.mass, body.mass);
+            }
+            rb.setMassProps(body.mass, inertia);
+            rb.updateInertiaTensor();
+            if (kinematicChanged) {
+                rb.forceActivationState(ACTIVE_TAG);
+                rb.activate(true);
+            }
+        }
+        body.ApplyConstraints();
+    }
+    if (!(body.constraints == body.appliedConstraints_)) {
+        body.appliedConstraints_ = body.constraints;
+        body.ApplyConstraints();
+        if (!body.isKinematic) {
+            rb.activate(true); // freed axes may let it fall
+        }
+    }
+    if (body.drag != body.appliedDrag_ || body.angularDrag != body.appliedAngularDrag_) {
+        body.appliedDrag_ = body.drag;
+        body.appliedAngularDrag_ = body.angularDrag;
+        rb.setDamping(Clamp01(body.drag), Clamp01(body.angularDrag));
+    }
+    Vec3 gravity = body.useGravity ? gravity_ : Vec3{};
+    if (body.useGravity != body.appliedGravity_ || !(gravity == body.appliedGravityVector_)) {
+        body.appliedGravity_ = body.useGravity;
+        body.appliedGravityVector_ = gravity;
+        int flags = rb.getFlags();
+        rb.setFlags(body.useGravity ? flags & ~BT_DISABLE_WORLD_GRAVITY
+                                    : flags | BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(ToBt(gravity));
+    }
+    if (body.continuousCollision != body.appliedContinuous_) {
+        body.appliedContinuous_ = body.continuousCollision;
+        body.partsDirty_ = true;
+    }
+    rb.setSleepingThresholds(sleepLinearSpeed_, sleepAngularSpeed_);
+    if (kinematicChanged && wasInWorld) {
+        AddBody(body);
+    }
+}
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+    if (body.inWorld_ || !body.body_) {
+        return;
+    }
+    bullet_->world.addRigidBody(body.body_.get());
+    body.inWorld_ = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+    if (!body.inWorld_) {
+        return;
+    }
+    WakeBodiesNear(*body.body_);
+    bullet_->world.removeRigidBody(body.body_.get());
+    body.inWorld_ = false;
+}
+
+bool PhysicsWorld::Supported(Rigidbody& body) const {
+    if (gravity_.SqrLength() == 0) {
+        return true;
+    }
+    struct Probe : btCollisionWorld::ContactResultCallback {
+        const btCollisionObject* self = nullptr;
+        btVector3 up;
+        bool supported = false;
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                 const btCollisionObjectWrapper* w1, int, int) override {
+            bool selfIs0 = w0->getCollisionObject() == self;
+            const btCollisionObject* other =
+                selfIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
+            if (other == self || !other->hasContactResponse()) {
+                return 0;
+            }
+            btVector3 normal = selfIs0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+            if (cp.getDistance() <= 0 && normal.dot(up) >= SUPPORT_COSINE) {
+                supported = true;
+            }
+            return 0;
+        }
+    } probe;
+    btRigidBody& rb = *body.body_;
+    probe.self = &rb;
+    probe.up = -ToBt(gravity_).normalized();
+    // Lowered by the rest distance, a supported body touches its support. (Bullet's compound
+    // test skips shapes whose boxes are apart, so a gap cannot be asked for directly.)
+    const btTransform pose = rb.getWorldTransform();
+    btTransform lowered = pose;
+    lowered.setOrigin(pose.getOrigin() - probe.up * restContactDistance_);
+    rb.setWorldTransform(lowered);
+    bullet_->world.contactTest(&rb, probe);
+    rb.setWorldTransform(pose);
+    return probe.supported;
+}
+
+void PhysicsWorld::SyncBodies() {
+    for (Rigidbody* body : bodies_) {
+        if (!body->body_) {
+            continue;
+        }
+        if (!body->IsAlive() || !body->Object().ActiveInHierarchy()) {
+            RemoveBody(*body);
+            continue;
+        }
+        body->FollowTransform();
+        if (body->partsDirty_) {
+            RebuildCompound(*body);
+        }
+        Refresh(*body);
+        if (body->partsDirty_) {
+            RebuildCompound(*body); // continuous collision was switched
+        }
+        btRigidBody& rb = *body->body_;
+        if (body->movePosition_ || body->moveRotation_) {
+            btTransform pose = rb.getWorldTransform();
+            if (body->movePosition_) {
+                pose.setOrigin(ToBt(*body->movePosition_));
+            }
+            if (body->moveRotation_) {
+                pose.setRotation(ToBt(*body->moveRotation_));
+            }
+            body->movePosition_.reset();
+            body->moveRotation_.reset();
+            rb.setWorldTransform(pose);
+            // A kinematic body keeps its last pose as the step's start: Bullet takes the
+            // difference for its velocity, and so it pushes.
+            if (!body->isKinematic) {
+                rb.setInterpolationWorldTransform(pose);
+                rb.activate(true);
+            }
+            if (body->inWorld_) {
+                bullet_->world.updateSingleAabb(&rb);
+            }
+        }
+        if (body->aabbStale_ && body->inWorld_) {
+            bullet_->world.updateSingleAabb(&rb);
+        }
+        body->aabbStale_ = false;
+        AddBody(*body);
+        if (body->settlePending_ && !body->isKinematic) {
+            body->settlePending_ = false;
+            if (rb.getLinearVelocity().isZero() && rb.getAngularVelocity().isZero() &&
+                rb.getTotalForce().isZero() && Supported(*body)) {
+                body->Sleep();
+            } else if (!rb.isActive()) {
+                rb.activate(true); // placed in the air: let it fall
+            }
+        }
+    }
+    bullet_->retired.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Step
+
+void PhysicsWorld::Step(float seconds, const PhysicsSettings& settings) {
+    ApplySettings(settings);
+    SyncColliders();
+    SyncBodies();
+    bullet_->world.stepSimulation(seconds, 0, seconds);
+    ++steps_;
+    WriteBackPoses();
+    PlaceBodyTriggers();
+
+    std::vector<Event> events;
+    CollectContacts(events);
+    CollectTriggers(events);
+    for (const Event& event : events) {
+        Deliver(event);
+    }
+}
+
+void PhysicsWorld::WriteBackPoses() {
+    for (Rigidbody* body : bodies_) {
+        if (!body->inWorld_) {
+            continue;
+        }
+        btRigidBody& rb = *body->body_;
+        if (rb.getActivationState() == ISLAND_SLEEPING) {
+            // Bullet leaves the last crumbs of speed on a body it puts to sleep.
+            ZeroVelocities(rb);
+        }
+        const btTransform& pose = rb.getWorldTransform();
+        Vec3 position = FromBt(pose.getOrigin());
+        Quat rotation = FromBt(pose.getRotation());
+        if (position == body->writtenPosition_ && rotation == body->writtenRotation_) {
+            continue;
+        }
+        body->writtenPosition_ = position;
+        body->writtenRotation_ = rotation;
+        Transform& t = body->GetTransform();
+        t.SetPosition(position);
+        t.SetRotation(rotation);
+        body->RememberTransformPose();
+    }
+}
+
+void PhysicsWorld::PlaceBodyTriggers() {
+    for (Collider* c : colliders_) {
+        if (c->owner_ && c->isTrigger && c->object_) {
+            c->object_->setWorldTransform(
+                c->owner_->body_->getWorldTransform() *
+                btTransform(ToBt(c->builtRotation_), ToBt(c->builtPosition_)));
+        }
+    }
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childIndex) const {
+    switch (object->getUserIndex()) {
+    case KIND_BODY: {
+        auto* body = static_cast<Rigidbody*>(object->getUserPointer());
+        if (childIndex >= 0 && size_t(childIndex) < body->parts_.size()) {
+            return body->parts_[size_t(childIndex)];
+        }
+        return body->parts_.size() == 1 ? body->parts_[0] : nullptr;
+    }
+    case KIND_STATIC:
+    case KIND_TRIGGER:
+        return static_cast<Collider*>(object->getUserPointer());
+    default:
+        return nullptr;
+    }
+}
+
+void PhysicsWorld::CollectContacts(std::vector<Event>& events) {
+    struct Found {
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        bool touching = false;
+        Vec3 point{};
+        Vec3 normalTowardA{};
+    };
+    std::map<PairKey, Found> found;
+    btCollisionDispatcher& dispatcher = bullet_->dispatcher;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* body0 = manifold->getBody0();
+        const btCollisionObject* body1 = manifold->getBody1();
+        for (int k = 0; k < manifold->getNumContacts(); ++k) {
+            const btManifoldPoint& cp = manifold->getContactPoint(k);
+            Collider* c0 = ColliderOf(body0, cp.m_index0);
+            Collider* c1 = ColliderOf(body1, cp.m_index1);
+            if (!c0 || !c1 || c0 == c1) {
+                continue;
+            }
+            bool flip = c0->serial_ > c1->serial_;
+            Found& f =
+                found[flip ? PairKey{c1->serial_, c0->serial_} : PairKey{c0->serial_, c1->serial_}];
+            if (!f.a) {
+                f.a = flip ? c1 : c0;
+                f.b = flip ? c0 : c1;
+            }
+            // Touching, not merely within Bullet's contact margin.
+            if (!f.touching && (cp.getDistance() <= 0 || cp.getAppliedImpulse() > 0)) {
+                f.touching = true;
+                f.point = FromBt((cp.m_positionWorldOnA + cp.m_positionWorldOnB) * 0.5f);
+                // Bullet's normal points from body 1 toward body 0.
+                Vec3 toward0 = FromBt(cp.m_normalWorldOnB);
+                f.normalTowardA = flip ? -toward0 : toward0;
+            }
+        }
+    }
+    std::map<PairKey, bool> next;
+    for (const auto& [key, f] : found) {
+        bool known = contacts_.count(key) > 0;
+        if (!known && !f.touching) {
+            continue;
+        }
+        next[key] = true;
+        if (known) {
+            continue;
+        }
+        Event e;
+        e.kind = Event::Kind::ContactBegin;
+        e.a = f.a;
+        e.b = f.b;
+        e.bodyA = f.a->owner_;
+        e.bodyB = f.b->owner_;
+        e.hasBodyA = f.a->owner_ != nullptr;
+        e.hasBodyB = f.b->owner_ != nullptr;
+        e.point = f.point;
+        e.normalTowardA = f.normalTowardA;
+        events.push_back(e);
+    }
+    contacts_ = std::move(next);
+}
+
+void PhysicsWorld::CollectTriggers(std::vector<Event>& events) {
+    struct Overlaps : btCollisionWorld::ContactResultCallback {
+        const PhysicsWorld* world = nullptr;
+        const btCollisionObject* other = nullptr;
+        std::vector<Collider*> hits;
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                                 int index0, const btCollisionObjectWrapper*, int,
+                                 int index1) override {
+            if (cp.getDistance() >= 0) {
+                return 0;
+            }
+            bool otherIs0 = w0->getCollisionObject() == other;
+            Collider* c = world->ColliderOf(other, otherIs0 ? index0 : index1);
+            if (c && std::find(hits.begin(), hits.end(), c) == hits.end()) {
+                hits.push_back(c);
+            }
+            return 0;
+        }
+    };
+
+    std::map<PairKey, std::pair<Collider*, Collider*>> current;
+    btDiscreteDynamicsWorld& world = bullet_->world;
+    auto test = [&](Collider& trigger, const btVector3& tMin, const btVector3& tMax,
+                    btCollisionObject* other) {
+        btVector3 oMin, oMax;
+        other->getCollisionShape()->getAabb(other->getWorldTransform(), oMin, oMax);
+        if (!AabbOverlap(tMin, tMax, oMin, oMax)) {
+            return;
+        }
+        Overlaps overlaps;
+        overlaps.world = this;
+        overlaps.other = other;
+        world.contactPairTest(trigger.object_.get(), other, overlaps);
+        for (Collider* hit : overlaps.hits) {
+            current[{trigger.serial_, hit->serial_}] = {&trigger, hit};
+        }
+    };
+    for (Collider* trigger : colliders_) {
+        if (!trigger->isTrigger || !trigger->inWorld_ || !trigger->object_) {
+            continue;
+        }
+        btVector3 tMin, tMax;
+        trigger->object_->getCollisionShape()->getAabb(trigger->object_->getWorldTransform(), tMin,
+                                                       tMax);
+        for (Rigidbody* body : bodies_) {
+            if (body->inWorld_ && body != trigger->owner_ && !body->parts_.empty()) {
+                test(*trigger, tMin, tMax, body->body_.get());
+            }
+        }
+        // Static against static never meets, as in the engines the game was made for.
+        if (trigger->owner_) {
+            for (Collider* other : colliders_) {
+                if (other->inWorld_ && !other->owner_ && !other->isTrigger && other->object_) {
+                    test(*trigger, tMin, tMax, other->object_.get());
+                }
+            }
+        }
+    }
+
+    auto makeEvent = [](Event::Kind kind, Collider* trigger, Collider* other) {
+        Event e;
+        e.kind = kind;
+        e.a = trigger;
+        e.b = other;
+        e.bodyA = trigger->owner_;
+        e.bodyB = other->owner_;
+        e.hasBodyA = trigger->owner_ != nullptr;
+        e.hasBodyB = other->owner_ != nullptr;
+        return e;
+    };
+    for (const auto& [key, pair] : overlaps_) {
+        if (current.count(key) == 0 && Live(*pair.first) && Live(*pair.second) &&
+            pair.first->inWorld_ && pair.second->inWorld_) {
+            events.push_back(makeEvent(Event::Kind::TriggerExit, pair.first, pair.second));
+        }
+    }
+    for (const auto& [key, pair] : current) {
+        if (overlaps_.count(key) == 0) {
+            events.push_back(makeEvent(Event::Kind::TriggerEnter, pair.first, pair.second));
+        }
+    }
+    overlaps_ = std::move(current);
+}
+
+// ---------------------------------------------------------------------------------------
+// Delivery
+
+void PhysicsWorld::Deliver(const Event& e) const {
+    auto valid = [&] {
+        Collider* a = e.a.Get();
+        Collider* b = e.b.Get();
+        return a && b && (!e.hasBodyA || e.bodyA) && (!e.hasBodyB || e.bodyB) &&
+               a->Object().ActiveInHierarchy() && b->Object().ActiveInHierarchy();
+    };
+    auto side = [&](const Handle<Collider>& self, const Handle<Rigidbody>& selfBody,
+                    const Handle<Collider>& other, const Handle<Rigidbody>& otherBody,
+                    Vec3 normal) {
+        if (!valid()) {
+            return;
+        }
+        std::vector<Handle<GameObject>> receivers{&self->Object()};
+        if (selfBody && &selfBody->Object() != &self->Object()) {
+            receivers.emplace_back(&selfBody->Object());
+        }
+        for (const Handle<GameObject>& receiver : receivers) {
+            GameObject* object = receiver.Get();
+            if (!object) {
+                continue;
+            }
+            // Handles, because a callback may destroy the components that follow it.
+            std::vector<Handle<Component>> components;
+            for (const auto& c : object->Components()) {
+                components.emplace_back(c.get());
+            }
+            for (const Handle<Component>& handle : components) {
+                if (!valid()) {
+                    return;
+                }
+                Component* component = handle.Get();
+                if (!component) {
+                    continue;
+                }
+                Collider* o = other.Get();
+                Rigidbody* ob = otherBody.Get();
+                if (e.kind == Event::Kind::ContactBegin) {
+                    Contact contact;
+                    contact.other = ob ? &ob->Object() : &o->Object();
+                    contact.otherCollider = o;
+                    contact.otherBody = ob;
+                    contact.point = e.point;
+                    contact.normal = normal;
+                    component->OnContactBegin(contact);
+                } else {
+                    TriggerContact trigger;
+                    trigger.other = &o->Object();
+                    trigger.otherCollider = o;
+                    trigger.otherBody = ob;
+                    if (e.kind == Event::Kind::TriggerEnter) {
+                        component->OnTriggerEnter(trigger);
+                    } else {
+                        component->OnTriggerExit(trigger);
+                    }
+                }
+            }
+        }
+    };
+    side(e.a, e.bodyA, e.b, e.bodyB, e.normalTowardA);
+    side(e.b, e.bodyB, e.a, e.bodyA, -e.normalTowardA);
+}
+
+} // namespace rv

@@ -1,0 +1,99 @@
+#pragma once
+// The physics of one engine, over Bullet. The engine calls Step once per fixed step of game
+// time; each step
+//   1. brings Bullet in line with the scene: colliders of inactive or destroyed objects leave,
+//      new and changed ones are (re)built, bodies follow teleports of their transforms and
+//      take their kinematic move requests;
+//   2. steps Bullet;
+//   3. writes the moved bodies' poses to their transforms;
+//   4. delivers, in a fixed order, the contact begins, trigger exits and trigger entries found
+//      at the step's end positions: each to the components of the object that owns the
+//      collider and of the object that owns its body (once each), for both parties.
+// A delivery is skipped when either party's collider, body or object has been destroyed or
+// deactivated by an earlier callback. Disabled components are told too, as in the engines
+// the game was written for; their per-frame hooks are what being disabled stops.
+//
+// Iteration orders are creation orders, so the same inputs give bit-identical results.
+
+#include "platform/math/Math.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class btCollisionObject;
+
+namespace rv {
+
+class Collider;
+class Rigidbody;
+struct PhysicsSettings;
+
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // One fixed step of `seconds` of game time, with its callbacks.
+    void Step(float seconds, const PhysicsSettings& settings);
+    long StepCount() const { return steps_; }
+
+    // Bodies and colliders now in the simulation (for tests and benchmarks).
+    int BodyCount() const;
+    int StaticColliderCount() const;
+
+    // Called by Rigidbody and Collider from their creation hooks and destructors.
+    void Add(Rigidbody* body);
+    void Remove(Rigidbody* body);
+    void Add(Collider* collider);
+    void Remove(Collider* collider);
+    // Gives the body's fields (kinematic flag, constraints...) to Bullet now.
+    void Refresh(Rigidbody& body);
+
+private:
+    struct Bullet;
+    struct Event;
+    using PairKey = std::pair<uint64_t, uint64_t>;
+
+    void ApplySettings(const PhysicsSettings& settings);
+    void SyncColliders();
+    void SyncBodies();
+    void Detach(Collider& collider);
+    void Attach(Collider& collider, Rigidbody* owner);
+    void RebuildCompound(Rigidbody& body);
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    void WakeBodiesNear(const btCollisionObject& leaving);
+    bool Supported(Rigidbody& body) const;
+    void WriteBackPoses();
+    void PlaceBodyTriggers();
+    void CollectContacts(std::vector<Event>& events);
+    void CollectTriggers(std::vector<Event>& events);
+    void Deliver(const Event& event) const;
+    Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
+    bool Live(const Collider& collider) const;
+
+    std::unique_ptr<Bullet> bullet_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Collider*> colliders_;
+    uint64_t nextSerial_ = 1;
+    long steps_ = 0;
+    // Settings as last applied.
+    Vec3 gravity_{0, -9.81f, 0};
+    float sleepLinearSpeed_ = 0.05f;
+    float sleepAngularSpeed_ = 0.1f;
+    float restContactDistance_ = 0.005f;
+    float defaultFriction_ = 0.5f;
+    float defaultBounce_ = 0;
+    float defaultRollingFriction_ = 0;
+    // Pairs of colliders (lower serial first) in contact at the end of the last step.
+    std::map<PairKey, bool> contacts_;
+    // (trigger volume, other collider) pairs overlapping at the end of the last step.
+    std::map<PairKey, std::pair<Collider*, Collider*>> overlaps_;
+};
+
+} // namespace rv

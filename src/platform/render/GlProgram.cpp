@@ -1,0 +1,93 @@
+#include "platform/render/GlProgram.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace rv {
+
+namespace {
+
+bool ReadSource(const std::string& path, bool gles, std::string& source, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read the shader " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    source = text.str();
+    if (!source.starts_with("#version 300 es")) {
+        error = "the shader " + path + " must begin with #version 300 es";
+        return false;
+    }
+    if (!gles) {
+        source.replace(0, std::string("#version 300 es").size(), "#version 330 core");
+    }
+    return true;
+}
+
+GLuint Compile(const GlApi& gl, GLenum kind, const std::string& source, const std::string& path,
+               std::string& error) {
+    GLuint shader = gl.CreateShader(kind);
+    const char* text = source.c_str();
+    gl.ShaderSource(shader, 1, &text, nullptr);
+    gl.CompileShader(shader);
+    GLint ok = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = "the shader " + path + " does not compile: " + log;
+        gl.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+} // namespace
+
+GlProgram::~GlProgram() {
+    if (gl_ && program_) {
+        gl_->DeleteProgram(program_);
+    }
+}
+
+bool GlProgram::Build(const GlApi& gl, bool gles, const std::string& vertexPath,
+                      const std::string& fragmentPath, std::string& error) {
+    gl_ = &gl;
+    std::string vertexSource, fragmentSource;
+    if (!ReadSource(vertexPath, gles, vertexSource, error) ||
+        !ReadSource(fragmentPath, gles, fragmentSource, error)) {
+        return false;
+    }
+    GLuint vertex = Compile(gl, GL_VERTEX_SHADER, vertexSource, vertexPath, error);
+    if (!vertex) {
+        return false;
+    }
+    GLuint fragment = Compile(gl, GL_FRAGMENT_SHADER, fragmentSource, fragmentPath, error);
+    if (!fragment) {
+        gl.DeleteShader(vertex);
+        return false;
+    }
+    program_ = gl.CreateProgram();
+    gl.AttachShader(program_, vertex);
+    gl.AttachShader(program_, fragment);
+    gl.LinkProgram(program_);
+    gl.DeleteShader(vertex);
+    gl.DeleteShader(fragment);
+    GLint ok = 0;
+    gl.GetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl.GetProgramInfoLog(program_, sizeof log, nullptr, log);
+        error = "the shaders " + vertexPath + " and " + fragmentPath + " do not link: " + log;
+        return false;
+    }
+    return true;
+}
+
+GLint GlProgram::Uniform(const char* name) const {
+    return gl_->GetUniformLocation(program_, name);
+}
+
+} // namespace rv

@@ -1,0 +1,30 @@
+#pragma once
+// A linked GL shader program made from a vertex and a fragment file written in GLSL ES 3.00;
+// for a desktop core context the #version line becomes 3.30 core.
+
+#include "platform/render/GlApi.h"
+
+#include <string>
+
+namespace rv {
+
+class GlProgram {
+public:
+    GlProgram() = default;
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+    ~GlProgram();
+
+    // False with a message naming the file on a read, compile or link failure.
+    bool Build(const GlApi& gl, bool gles, const std::string& vertexPath,
+               const std::string& fragmentPath, std::string& error);
+    GLuint Id() const { return program_; }
+    // -1 when the program has no such uniform (it may have been optimised away).
+    GLint Uniform(const char* name) const;
+
+private:
+    const GlApi* gl_ = nullptr;
+    GLuint program_ = 0;
+};
+
+} // namespace rv

@@ -1,0 +1,126 @@
+#pragma once
+// Draws the scene with OpenGL ES 3.0 (or 3.3 core) into the current context: the mesh
+// renderers batched by material and mesh (one instanced draw per pair), blended materials
+// after them back to front, particles and trail ribbons, all into a multisampled framebuffer
+// where GL offers one; then the UI's draw list on top.
+
+#include "platform/render/GlApi.h"
+#include "platform/render/GlEffects.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/Image.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace rv {
+
+class Camera;
+struct LightingSettings;
+struct UiDrawList;
+
+class GlRenderer : public Renderer {
+public:
+    // Needs a current context. Shaders are read from `shaderFolder`; the scene is drawn with
+    // up to `samples` samples a pixel (fewer where GL offers fewer, 1 for none). nullptr and
+    // a message when a function is missing or a shader does not build.
+    static std::unique_ptr<GlRenderer> Create(bool gles, const std::string& shaderFolder,
+                                              int samples, std::string& error);
+    ~GlRenderer() override;
+
+    void Render(Scene& scene) override;
+    // The frame just drawn, before the buffers are swapped: RGB rows from the top.
+    void ReadFrame(int& width, int& height, std::vector<uint8_t>& rgb);
+    // Waits until GL has finished drawing (timing).
+    void Finish() { gl_.Finish(); }
+
+    struct Stats {
+        int drawCalls = 0;
+        int instances = 0;
+    };
+    const Stats& LastFrame() const { return stats_; }
+    // Samples a pixel of the scene: 1 without multisampling.
+    int Samples() const { return samples_; }
+
+private:
+    // One mesh renderer this frame: what it is drawn with and its model matrix packed as
+    // four columns, the w of the first three holding 1 / scale^2.
+    struct Instance {
+        float columns[16];
+    };
+    struct DrawItem {
+        const Material* material;
+        const Mesh* mesh;
+        float depth;
+        Instance instance;
+    };
+    // A run of items of one material and mesh: one instanced draw.
+    struct Batch {
+        uint32_t begin, end;
+        float nearest;
+    };
+    struct GpuMesh {
+        GLuint vao = 0, vertices = 0, indices = 0;
+        GLsizei indexCount = 0;
+    };
+    struct Texture {
+        GLuint id = 0;
+        uint64_t version = 0;
+        std::weak_ptr<const Image> image;
+    };
+
+    GlRenderer() = default;
+    bool Init(bool gles, const std::string& shaderFolder, int samples, std::string& error);
+    // Binds the framebuffer the scene is drawn into, made or resized to the screen.
+    void BindSceneTarget(int width, int height);
+    void ResolveSceneTarget(int width, int height);
+    void DrawScene(Scene& scene, const Camera& camera);
+    // The opaque and blended mesh batches of this frame's staged instances.
+    void DrawMeshes(Scene& scene, const Mat4& viewProjection, Vec3 eye);
+    // Splits sorted items into runs of one material and mesh.
+    void MakeBatches(const std::vector<DrawItem>& items);
+    void DrawBatches(const std::vector<DrawItem>& items, size_t firstInstance, bool blended);
+    void UseMaterial(const Material& material);
+    const GpuMesh& Upload(const Mesh& mesh);
+    void DrawUi(const UiDrawList& ui, int width, int height);
+    GLuint TextureOf(const std::shared_ptr<const Image>& image);
+
+    GlApi gl_;
+    GlProgram meshProgram_;
+    GlProgram uiProgram_;
+    GlEffects effects_;
+    struct {
+        GLint viewProjection, color, emission, unlit, specular, shininess, toLight, lightColor,
+            ambient, cameraPosition;
+    } meshUniforms_{};
+    struct {
+        GLint projection, texture, alphaOnly;
+    } uiUniforms_{};
+
+    Material defaultMaterial_;
+    std::vector<GpuMesh> gpuMeshes_; // by mesh id
+    GLuint instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;
+    std::vector<DrawItem> opaque_;
+    std::vector<DrawItem> blended_;
+    std::vector<Instance> staging_;
+    std::vector<Batch> batches_;
+
+    int samples_ = 1;
+    GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
+
+    GLuint uiVao_ = 0, uiVertices_ = 0, uiIndices_ = 0;
+    size_t uiVertexCapacity_ = 0, uiIndexCapacity_ = 0;
+    GLuint whiteTexture_ = 0;
+    std::unordered_map<const Image*, Texture> textures_;
+    long framesSincePurge_ = 0;
+
+    Stats stats_;
+};
+
+} // namespace rv

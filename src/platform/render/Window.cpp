@@ -1,0 +1,187 @@
+#include "platform/render/Window.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rv {
+
+namespace {
+
+constexpr const char* NO_DISPLAY_HINT =
+    "Run with --headless to play without a window, or set SDL_VIDEODRIVER=offscreen to draw "
+    "without a display.";
+
+// The renderer multisamples into its own framebuffer, so the window's needs no samples.
+void SetAttributes(bool gles) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // The same RGBA8 as the multisampled scene, so that its resolve may be blitted here.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+// A default window smaller than the display's usable height, keeping the portrait shape.
+void FitToDisplay(Window::Settings& settings) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    SDL_Rect usable;
+    if (settings.sizeGiven || (driver && std::strcmp(driver, "offscreen") == 0) ||
+        SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return;
+    }
+    // Room for the title bar.
+    int room = usable.h - 48;
+    if (room > 0 && room < settings.height) {
+        settings.width = std::max(1, settings.width * room / settings.height);
+        settings.height = room;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError() + ". " + NO_DISPLAY_HINT;
+        return nullptr;
+    }
+    // SDL falls back on its offscreen driver when there is no display; a player would get
+    // an invisible window, so it is taken only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && std::strcmp(driver, "offscreen") == 0 &&
+        !(wanted && std::strstr(wanted, "offscreen"))) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = std::string("there is no display to open a window on. ") + NO_DISPLAY_HINT;
+        return nullptr;
+    }
+    Settings settings = requested;
+    FitToDisplay(settings);
+
+    std::unique_ptr<Window> window(new Window());
+    std::string lastError;
+    for (bool gles : {true, false}) {
+        SetAttributes(gles);
+        // A new window for each try: the pixel format is fixed when the window is made.
+        window->window_ = SDL_CreateWindow(
+            settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+            settings.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window->window_ == nullptr) {
+            lastError = SDL_GetError();
+            continue;
+        }
+        window->context_ = SDL_GL_CreateContext(window->window_);
+        if (window->context_ != nullptr) {
+            window->gles_ = gles;
+            break;
+        }
+        lastError = SDL_GetError();
+        SDL_DestroyWindow(window->window_);
+        window->window_ = nullptr;
+    }
+    if (window->context_ == nullptr) {
+        error = "cannot make an OpenGL ES 3.0 or OpenGL 3.3 context: " + lastError + ". " +
+                NO_DISPLAY_HINT;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(window->window_, window->context_);
+    window->vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!window->vsync_) {
+        SDL_GL_SetSwapInterval(0);
+    }
+    return window;
+}
+
+Window::~Window() {
+    if (context_) {
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::Handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        quitRequested_ = true;
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_ESCAPE) {
+            quitRequested_ = true;
+        }
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        hidden_ = true;
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        hidden_ = false;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            hidden_ = false;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quitRequested_ = true;
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    if (listener_) {
+        listener_(event);
+    }
+}
+
+void Window::PollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        Handle(event);
+    }
+}
+
+void Window::WaitEvents(int milliseconds) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, milliseconds)) {
+        Handle(event);
+        PollEvents();
+    }
+}
+
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(window_);
+}
+
+Screen Window::DrawableScreen() const {
+    Screen screen;
+    SDL_GL_GetDrawableSize(window_, &screen.width, &screen.height);
+    int points = 0, unused = 0;
+    SDL_GetWindowSize(window_, &points, &unused);
+    screen.scale = points > 0 ? float(screen.width) / float(points) : 1.0f;
+    return screen;
+}
+
+std::string Window::Describe() const {
+    return std::string(SDL_GetCurrentVideoDriver()) + " driver, " +
+           (gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context" +
+           (vsync_ ? ", vsync" : ", no vsync");
+}
+
+} // namespace rv

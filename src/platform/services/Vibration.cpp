@@ -1,0 +1,15 @@
+#include "platform/services/Vibration.h"
+
+namespace rv {
+
+void Vibration::Vibrate(int milliseconds) {
+    if (!enabled_ || milliseconds <= 0) {
+        return;
+    }
+    requests_.push_back(milliseconds);
+    if (output_) {
+        output_(milliseconds);
+    }
+}
+
+} // namespace rv

@@ -1,0 +1,281 @@
+// The GL renderer in this process with the offscreen driver: batching, shared materials
+// recolouring every piece, the UI list on top with its textures, and no allocation in a
+// steady frame.
+#include "support/CountingAllocator.h"
+#include "support/GameScene.h"
+#include "support/Screenshot.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/render/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+namespace rv::test {
+namespace {
+
+class GlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string runtime = ::testing::TempDir() + "/gl-renderer-runtime";
+        std::filesystem::create_directories(runtime);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        Window::Settings settings;
+        settings.width = 540;
+        settings.height = 960;
+        settings.sizeGiven = true;
+        settings.vsync = false;
+        std::string error;
+        window_ = Window::Open(settings, error);
+        ASSERT_TRUE(window_) << error;
+        auto renderer =
+            GlRenderer::Create(window_->IsGles(), ROLVANE_SOURCE_DIR "/assets/shaders", 4, error);
+        ASSERT_TRUE(renderer) << error;
+        renderer_ = renderer.get();
+        game_ = std::make_unique<GameScene>("render/table.json");
+        ASSERT_TRUE(game_->Loaded());
+        game_->GetEngine().SetRenderer(std::move(renderer));
+        game_->GetEngine().screen = window_->DrawableScreen();
+    }
+    void TearDown() override {
+        // GL objects go while the context is still there.
+        if (game_) {
+            game_->GetEngine().SetRenderer(std::make_unique<NullRenderer>());
+        }
+        game_.reset();
+        window_.reset();
+    }
+    Picture Frame() {
+        game_->Frames(1);
+        return Read();
+    }
+    // Draws again without a frame of the engine, whose UI pass would refill the UI list.
+    Picture Redraw() {
+        renderer_->Render(game_->GetScene());
+        return Read();
+    }
+    Picture Read() {
+        Picture picture;
+        renderer_->ReadFrame(picture.width, picture.height, picture.rgb);
+        return picture;
+    }
+    std::shared_ptr<Material> MaterialNamed(const char* name) {
+        return game_->GetScene().GetResources().Find<Material>(name);
+    }
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GameScene> game_;
+    GlRenderer* renderer_ = nullptr;
+};
+
+TEST_F(GlRendererTest, DrawsOneInstancedBatchPerMaterialAndMesh) {
+    auto countPairs = [&] {
+        std::set<std::pair<const Material*, const Mesh*>> pairs;
+        int drawn = 0;
+        for (MeshRenderer* r : game_->GetEngine().render.MeshRenderers()) {
+            if (r->IsActiveAndEnabled() && !r->GetMesh()->data.indices.empty()) {
+                pairs.insert({r->material.get(), r->GetMesh()});
+                ++drawn;
+            }
+        }
+        return std::pair{int(pairs.size()), drawn};
+    };
+    Frame();
+    auto [batches, drawn] = countPairs();
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, batches);
+    EXPECT_EQ(renderer_->LastFrame().instances, drawn);
+    EXPECT_LT(batches, drawn);
+
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(game_->Copy("Pocket", {1.5f, -0.4f, 2.0f + float(i)}));
+    }
+    game_->Find("/Ball")->SetActive(false);
+    Frame();
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, batches - 2) << "the ball and its shadow hidden";
+    EXPECT_EQ(renderer_->LastFrame().instances, drawn + 10 - 2);
+}
+
+TEST_F(GlRendererTest, RecolouringASharedMaterialRecoloursEveryPieceAtOnce) {
+    Rgba felt = MaterialNamed("plane")->color;
+    Picture before = Frame();
+    auto share = [](const Picture& p, Rgba colour, int y0, int y1) {
+        return p.Share(0, y0, p.width, y1, [&](Rgba px) { return LooksLike(px, colour); });
+    };
+    float feltBelow = share(before, felt, 480, 960);
+    float feltAbove = share(before, felt, 100, 320);
+    ASSERT_GT(feltBelow, 0.35f);
+    ASSERT_GT(feltAbove, 0.1f);
+
+    Rgba magenta{1, 0, 1, 1};
+    MaterialNamed("plane")->color = magenta;
+    MaterialNamed("plane")->emission = {0, 0, 0, 1};
+    Picture after = Frame();
+    EXPECT_NEAR(share(after, magenta, 480, 960), feltBelow, 0.02f) << "the first piece";
+    EXPECT_NEAR(share(after, magenta, 100, 320), feltAbove, 0.02f) << "the next piece";
+    EXPECT_LT(share(after, felt, 0, 960), 0.001f);
+}
+
+TEST_F(GlRendererTest, TheUiListIsDrawnOverTheSceneAndItsTexturesFollowTheirVersion) {
+    auto image = std::make_shared<Image>();
+    image->width = 2;
+    image->height = 2;
+    // Left column opaque blue, right column transparent.
+    image->rgba = {0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0};
+    Frame();
+    UiDrawList& ui = game_->GetEngine().render.ui;
+    ui.Clear();
+    auto quad = [&ui](float x, float y, float size, Rgba colour, std::shared_ptr<const Image> im,
+                      bool alphaOnly) {
+        uint32_t first = uint32_t(ui.vertices.size());
+        ui.vertices.push_back({{x, y}, {0, 1}, colour});
+        ui.vertices.push_back({{x + size, y}, {1, 1}, colour});
+        ui.vertices.push_back({{x + size, y + size}, {1, 0}, colour});
+        ui.vertices.push_back({{x, y + size}, {0, 0}, colour});
+        uint32_t at = uint32_t(ui.indices.size());
+        ui.indices.insert(ui.indices.end(),
+                          {first, first + 1, first + 2, first, first + 2, first + 3});
+        ui.commands.push_back({std::move(im), alphaOnly, at, 6});
+    };
+    quad(0, 0, 100, {1, 0, 0, 1}, nullptr, false);      // plain red, bottom-left
+    quad(200, 100, 100, {1, 1, 1, 1}, image, false);    // the picture
+    quad(400, 100, 100, {0, 1, 0, 1}, image, true);     // green through its alpha
+    quad(0, 860, 100, {1, 1, 1, 0.5f}, nullptr, false); // half-transparent white
+
+    auto near = [](Rgba a, Rgba b) {
+        return std::abs(a.r - b.r) < 0.06f && std::abs(a.g - b.g) < 0.06f &&
+               std::abs(a.b - b.b) < 0.06f;
+    };
+    Picture shot = Redraw();
+    // Rows of the picture run from the top.
+    EXPECT_TRUE(near(shot.At(50, 910), {1, 0, 0, 1}));
+    EXPECT_TRUE(near(shot.At(210, 810), {0, 0, 1, 1}));
+    EXPECT_FALSE(near(shot.At(290, 810), {0, 0, 1, 1})) << "transparent half shows the scene";
+    EXPECT_TRUE(near(shot.At(410, 810), {0, 1, 0, 1}));
+    EXPECT_FALSE(near(shot.At(490, 810), {0, 1, 0, 1}));
+    Rgba sky = shot.At(300, 15);
+    Rgba veiled = shot.At(50, 15);
+    EXPECT_NEAR(veiled.g, (sky.g + 1) / 2, 0.03f) << "half white over the sky";
+
+    // A new version of the picture is uploaded again.
+    image->rgba[0] = 255, image->rgba[1] = 255, image->rgba[2] = 0;
+    image->rgba[8] = 255, image->rgba[9] = 255, image->rgba[10] = 0;
+    Picture same = Redraw();
+    EXPECT_TRUE(near(same.At(210, 810), {0, 0, 1, 1})) << "no new version, no new upload";
+    ++image->version;
+    Picture changed = Redraw();
+    EXPECT_TRUE(near(changed.At(210, 810), {1, 1, 0, 1}));
+}
+
+// Extent in pixels, through (x, y), of the run of pixels that pass `test` along a row and a
+// column.
+template <class Test> std::pair<int, int> RunsThrough(const Picture& p, int x, int y, Test test) {
+    int left = x, right = x, top = y, bottom = y;
+    while (left > 0 && test(p.At(left - 1, y))) {
+        --left;
+    }
+    while (right + 1 < p.width && test(p.At(right + 1, y))) {
+        ++right;
+    }
+    while (top > 0 && test(p.At(x, top - 1))) {
+        --top;
+    }
+    while (bottom + 1 < p.height && test(p.At(x, bottom + 1))) {
+        ++bottom;
+    }
+    return {right - left + 1, bottom - top + 1};
+}
+
+TEST_F(GlRendererTest, ParticlesAreRoundQuadsFacingTheCameraAndTrailsAreRibbons) {
+    const Rgba red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    GameObject* sparks = game_->GetScene().CreateObject("Sparks");
+    sparks->transform.SetPosition({-1, 1, 4});
+    ParticleEmitter* emitter = sparks->AddComponent<ParticleEmitter>();
+    emitter->burstCount = 1;
+    emitter->rate = 0;
+    emitter->startSpeed = 0;
+    emitter->lifetime = 10;
+    emitter->startSize = emitter->endSize = 0.8f;
+    emitter->startColor = emitter->endColor = red;
+
+    GameObject* runner = game_->GetScene().CreateObject("Runner");
+    runner->transform.SetPosition({-1.5f, 0.3f, 11});
+    TrailRenderer* trail = runner->AddComponent<TrailRenderer>();
+    trail->time = 10;
+    trail->startWidth = trail->endWidth = 0.4f;
+    trail->startColor = trail->endColor = blue;
+    for (int i = 1; i <= 30; ++i) {
+        runner->transform.SetPosition({-1.5f + 0.1f * float(i), 0.3f, 11});
+        game_->Frames(1);
+    }
+    Picture shot = Frame();
+    ASSERT_EQ(emitter->ParticleCount(), 1u);
+
+    Camera* camera = game_->Find("/Camera")->GetComponent<Camera>();
+    auto pixel = [&](Vec3 world) {
+        Vec3 s = camera->WorldToScreenPoint(world);
+        return std::tuple{int(s.x), shot.height - 1 - int(s.y), s.z};
+    };
+    auto isRed = [&](Rgba p) { return LooksLike(p, red); };
+    auto isBlue = [&](Rgba p) { return LooksLike(p, blue); };
+    float pixelsPerUnitAt1 = float(shot.height) * 0.5f / std::tan(30 * DEG_TO_RAD);
+
+    auto [sx, sy, sDepth] = pixel(emitter->Particles()[0].position);
+    ASSERT_TRUE(isRed(shot.At(sx, sy)));
+    auto [sparkWide, sparkTall] = RunsThrough(shot, sx, sy, isRed);
+    // Seen face on, a round particle is as tall as it is wide, whatever the camera's tilt.
+    EXPECT_NEAR(float(sparkTall) / float(sparkWide), 1.0f, 0.06f)
+        << sparkTall << " x " << sparkWide;
+    EXPECT_GT(float(sparkWide), 0.5f * 0.8f * pixelsPerUnitAt1 / sDepth);
+
+    auto [tx, ty, tDepth] = pixel({0, 0.3f, 11});
+    ASSERT_TRUE(isBlue(shot.At(tx, ty)));
+    auto [ribbonLong, ribbonThick] = RunsThrough(shot, tx, ty, isBlue);
+    EXPECT_GT(ribbonLong, ribbonThick * 4);
+    // Turned toward the camera, it shows its whole width.
+    EXPECT_GT(float(ribbonThick), 0.6f * 0.4f * pixelsPerUnitAt1 / tDepth);
+
+    sparks->SetActive(false);
+    trail->enabled = false;
+    Picture hidden = Frame();
+    EXPECT_FALSE(isRed(hidden.At(sx, sy)));
+    EXPECT_FALSE(isBlue(hidden.At(tx, ty)));
+}
+
+TEST_F(GlRendererTest, ASteadyFrameAllocatesNothing) {
+    GameObject* sparks = game_->GetScene().CreateObject("Sparks");
+    ParticleEmitter* emitter = sparks->AddComponent<ParticleEmitter>();
+    emitter->burstCount = 50;
+    emitter->lifetime = 10;
+    sparks->AddComponent<TrailRenderer>()->time = 10;
+    for (int i = 0; i < 3; ++i) {
+        sparks->transform.SetPosition({0, 1, float(i)});
+        game_->Frames(1);
+    }
+    UiDrawList& ui = game_->GetEngine().render.ui;
+    ui.vertices = {{{0, 0}, {0, 0}, {1, 1, 1, 1}},
+                   {{50, 0}, {1, 0}, {1, 1, 1, 1}},
+                   {{50, 50}, {1, 1}, {1, 1, 1, 1}}};
+    ui.indices = {0, 1, 2};
+    auto image = std::make_shared<Image>();
+    image->width = image->height = 1;
+    image->rgba = {255, 255, 255, 255};
+    ui.commands = {{image, true, 0, 3}};
+    Redraw();
+    ASSERT_EQ(emitter->ParticleCount(), 50u);
+    long before = AllocationCount();
+    for (int i = 0; i < 10; ++i) {
+        renderer_->Render(game_->GetScene());
+    }
+    EXPECT_EQ(AllocationCount() - before, 0);
+}
+
+} // namespace
+} // namespace rv::test
