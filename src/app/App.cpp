@@ -8,15 +8,39 @@
 #include "platform/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/InputScript.h"
+#include "platform/services/LocalAdMediation.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
+
+#ifndef ROLVANE_ASSETS_DIR
+#define ROLVANE_ASSETS_DIR "assets"
+#endif
 
 namespace rv {
 
 namespace {
 
 constexpr float HEADLESS_FRAME_SECONDS = 1.0f / 60.0f;
+// The ad service draws from a stream of its own, so that ads never change the game's draws;
+// offset from the game's seed so the two streams differ.
+constexpr uint64_t AD_SEED_OFFSET = 0x9E3779B97F4A7C15ull;
+
+std::unique_ptr<LocalAdMediation> LocalAds(const AppOptions& options, Engine& engine) {
+    LocalAdSettings settings;
+    settings.fillRate = options.adsFill;
+    if (options.adSeconds) {
+        settings.rewardedVideoSeconds = *options.adSeconds;
+        settings.interstitialCountdownSeconds = *options.adSeconds;
+    }
+    settings.fontPath = ROLVANE_ASSETS_DIR "/fonts/Comfortaa-Bold.ttf";
+    settings.roundedSpritePath = ROLVANE_ASSETS_DIR "/sprites/rounded_rect.png";
+    uint64_t seed = options.seed ? *options.seed + AD_SEED_OFFSET : std::random_device{}();
+    return std::make_unique<LocalAdMediation>(
+        engine.GetScene(), settings, seed,
+        std::make_unique<JsonLinesFile>(options.dataDir + "/" + LocalAdMediation::FILE_NAME));
+}
 
 bool Contains(const std::vector<long>& frames, long frame) {
     return std::find(frames.begin(), frames.end(), frame) != frames.end();
@@ -84,6 +108,7 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
     }
     engine.SetStore(KeyValueStore::Open(options.dataDir + "/store.db", err));
     engine.SetAnalytics(AnalyticsServices::InFolder(options.dataDir));
+    engine.SetAds(LocalAds(options, engine));
     std::unique_ptr<EventTrace> eventTrace;
     if (!options.tracePath.empty()) {
         auto file = std::make_unique<JsonLinesFile>(options.tracePath, false);

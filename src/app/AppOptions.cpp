@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include "platform/core/LocalTime.h"
+#include "platform/services/LocalAdMediation.h"
 
 #include <CLI/CLI.hpp>
 
@@ -93,6 +94,21 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
         ->check(CLI::ExistingFile);
     app.add_option("--record", options.recordPath,
                    "Write this session's pointer and key events to a script for --input");
+    std::string ads = "fill=0.8";
+    app.add_option("--ads", ads, "How often ads fill: always, never or fill=P (P from 0 to 1)")
+        ->check(
+            [](const std::string& text) {
+                double fill = 0;
+                return LocalAdSettings::ParseFill(text, fill)
+                           ? std::string{}
+                           : "expected always, never or fill=P with P from 0 to 1, like fill=0.8";
+            },
+            "MODE")
+        ->capture_default_str();
+    app.add_option("--ad-seconds", options.adSeconds,
+                   "Length of rewarded videos and of the interstitial countdown, seconds (for "
+                   "tests)")
+        ->check(CLI::Range(0.0f, 600.0f));
     CLI::App* generate = app.add_subcommand(
         "generate-stages", "Fill the prebuilt stage table of a scene file from its plans");
     generate->add_option("--scene", options.scenePath, "Scene file to fill")
@@ -110,6 +126,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
         return 2;
     }
     options.generateStages = generate->parsed();
+    LocalAdSettings::ParseFill(ads, options.adsFill);
     if (!options.headless && (!options.pauseAt.empty() || !options.resumeAt.empty())) {
         err << "rolvane: --pause-at and --resume-at drive a headless run; a window pauses when "
                "it is minimised\n";

@@ -31,6 +31,11 @@ struct AppOptions {
     std::string inputPath;
     // Where to write this session's input as such a script; empty: nowhere.
     std::string recordPath;
+    // Chance that an ad load fills, from --ads always|never|fill=P.
+    double adsFill = 0.8;
+    // Length of rewarded videos and of the interstitial's countdown, from --ad-seconds; unset:
+    // the service's own lengths.
+    std::optional<float> adSeconds;
     // `rolvane generate-stages`: fill the scene's prebuilt stage table, then quit.
     bool generateStages = false;
 

@@ -7,6 +7,7 @@
 #include "play/BallControll.h"
 #include "play/CameraFollower.h"
 #include "play/Cue.h"
+#include "services/AdvertisingManager.h"
 #include "table/Hole.h"
 
 namespace rv {
@@ -55,6 +56,8 @@ void EventTrace::Hook(bool on) {
     Watch<&CameraFollower::OnCameraStateChanged>(
         this, &EventTrace::Record<&CameraFollower::OnCameraStateChanged, CameraState, CameraState>,
         on);
+    Watch<&AdvertisingManager::OnAdsShow>(this, &EventTrace::Record<&AdvertisingManager::OnAdsShow>,
+                                          on);
     Watch<&Hole::OnHoleHitAnnouncerNeededShow>(
         this, &EventTrace::Record<&Hole::OnHoleHitAnnouncerNeededShow, Vec3>, on);
 }

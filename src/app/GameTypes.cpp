@@ -35,6 +35,8 @@
 #include "play/Cue.h"
 #include "play/EffectHandler.h"
 #include "play/TutorialAnimation.h"
+#include "services/AdsChecker.h"
+#include "services/AdvertisingManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/StatisticsManager.h"
 #include "table/BorderChecker.h"
@@ -86,6 +88,8 @@ void RegisterGameTypes(TypeRegistry& registry) {
     // and reads them.
     registry.RegisterComponent<StatisticsManager>("StatisticsManager", -100);
     registry.RegisterComponent<AnalyticsManager>("AnalyticsManager");
+    registry.RegisterComponent<AdvertisingManager>("AdvertisingManager");
+    registry.RegisterComponent<AdsChecker>("AdsChecker");
     registry.RegisterComponent<Generator>("Generator");
     registry.RegisterComponent<Level>("Level");
     registry.RegisterComponent<LevelManager>("LevelManager", 100);

@@ -5,6 +5,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/physics/PhysicsSettings.h"
+#include "platform/services/LocalAdMediation.h"
 
 namespace rv {
 
@@ -19,6 +20,9 @@ Engine::Engine(const TypeRegistry& registry)
       localTime_(std::make_unique<SystemLocalTime>()), store_(KeyValueStore::OpenInMemory()),
       renderer_(std::make_unique<NullRenderer>()), analytics_(AnalyticsServices::InMemory()),
       physics_(std::make_unique<PhysicsWorld>()), scene_(std::make_unique<Scene>(*this, registry)) {
+    LocalAdSettings never;
+    never.fillRate = 0;
+    ads_ = std::make_unique<LocalAdMediation>(*scene_, never, 0, nullptr);
 }
 
 Engine::~Engine() {
@@ -64,6 +68,9 @@ void Engine::Frame(float unscaledSeconds) {
     scene_->RunUpdates();
     tweens.Update(clock.DeltaTime(), clock.UnscaledDeltaTime());
     scene_->RunLateUpdates();
+    // The ad service's events come at the end of the frame, so that whoever waits on them
+    // hears of them in the next frame's updates.
+    ads_->Update(clock.UnscaledDeltaTime());
     effects.Simulate(clock.DeltaTime());
     scene_->ReleaseDestroyed();
     ui.Draw(render.ui, clock.UnscaledTime());

@@ -12,6 +12,7 @@
 #include "platform/render/EffectWorld.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/AdMediationService.h"
 #include "platform/services/AnalyticsServices.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/TraceSink.h"
@@ -74,6 +75,9 @@ public:
     // The analytics services; in memory unless the app gives it ones that write files.
     AnalyticsServices& Analytics() { return *analytics_; }
     void SetAnalytics(std::unique_ptr<AnalyticsServices> a) { analytics_ = std::move(a); }
+    // The ad mediation service; a local one that never fills unless the app gives another.
+    AdMediationService& Ads() { return *ads_; }
+    void SetAds(std::unique_ptr<AdMediationService> ads) { ads_ = std::move(ads); }
     // The --trace record, or null when the run is not traced.
     TraceSink* Trace() { return trace_.get(); }
     void SetTrace(std::unique_ptr<TraceSink> trace) { trace_ = std::move(trace); }
@@ -103,6 +107,8 @@ private:
     // Before the scene, which releases its bodies into it on the way out.
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Scene> scene_;
+    // After the scene, whose objects its cards are.
+    std::unique_ptr<AdMediationService> ads_;
     double physicsTimeDebt_ = 0;
     bool paused_ = false;
 };

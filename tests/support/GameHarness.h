@@ -19,8 +19,10 @@ public:
     static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
 
     // storePath empty: the store lives in memory only.
+    // ads: the ad service to play against; the engine's own (which never fills) when null.
     explicit GameHarness(const std::string& scenePath, const std::string& storePath = "",
-                         uint64_t seed = 1, DateTime start = {2026, 12, 22, 10, 0, 0}) {
+                         uint64_t seed = 1, DateTime start = {2026, 12, 22, 10, 0, 0},
+                         std::unique_ptr<AdMediationService> ads = nullptr) {
         RegisterGameTypes(registry_);
         engine_ = std::make_unique<Engine>(registry_);
         engine_->SetRandom(std::make_unique<SeededRandom>(seed));
@@ -31,6 +33,9 @@ public:
             engine_->SetStore(KeyValueStore::Open(storePath, messages_));
         }
         engine_->SetAnalytics(AnalyticsServices::InMemory(&records));
+        if (ads) {
+            engine_->SetAds(std::move(ads));
+        }
         auto trace = std::make_unique<JsonLinesMemory>();
         trace_ = trace.get();
         engine_->SetTrace(std::make_unique<TraceSink>(engine_->clock, std::move(trace)));

@@ -24,6 +24,19 @@ constexpr bool IsAlphanumericKey(std::string_view text, size_t length) {
     return true;
 }
 
+// Exactly `length` lowercase hexadecimal digits.
+constexpr bool IsLowercaseHexKey(std::string_view text, size_t length) {
+    if (text.size() != length) {
+        return false;
+    }
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // 36 characters of lowercase hexadecimal in 8-4-4-4-12 groups.
 constexpr bool IsLowercaseHexId(std::string_view text) {
     if (text.size() != 36) {
