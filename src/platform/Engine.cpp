@@ -20,6 +20,10 @@ Engine::Engine(const TypeRegistry& registry)
       localTime_(std::make_unique<SystemLocalTime>()), store_(KeyValueStore::OpenInMemory()),
       renderer_(std::make_unique<NullRenderer>()), analytics_(AnalyticsServices::InMemory()),
       physics_(std::make_unique<PhysicsWorld>()), scene_(std::make_unique<Scene>(*this, registry)) {
+    Provide(*physics_);
+    Provide(render);
+    Provide(effects);
+    Provide(ui);
     LocalAdSettings never;
     never.fillRate = 0;
     ads_ = std::make_unique<LocalAdMediation>(*scene_, never, 0, nullptr);

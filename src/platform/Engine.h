@@ -3,6 +3,7 @@
 // renderer, and the frame loop that drives them.
 
 #include "platform/core/Clock.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/LoadErrors.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/RandomSource.h"
@@ -28,15 +29,9 @@ namespace rv {
 
 class TypeRegistry;
 
-// The window's drawable size in pixels (or the headless stand-in for it).
-struct Screen {
-    int width = 540;
-    int height = 960;
-    // Pixels per point of the display, for thresholds given in points.
-    float scale = 1;
-};
-
-class Engine {
+// The one EngineContext: it registers its physics, render, effect and UI worlds there, so
+// that their components reach them without knowing the engine.
+class Engine : public EngineContext {
 public:
     // Registers the engine's own scene sections on the registry.
     static void RegisterEngineTypes(TypeRegistry& registry);
@@ -48,7 +43,6 @@ public:
 
     Clock clock;
     TweenManager tweens;
-    Screen screen;
     // What the renderer draws: renderers, cameras, meshes, the UI draw list.
     RenderWorld render;
     // Particle emitters and trail ribbons, simulated after the late updates.

@@ -13,8 +13,8 @@ Scene& Component::GetScene() const {
     return object_->GetScene();
 }
 
-Engine& Component::GetEngine() const {
-    return object_->GetScene().GetEngine();
+EngineContext& Component::Context() const {
+    return object_->GetScene().Context();
 }
 
 bool Component::IsActiveAndEnabled() const {

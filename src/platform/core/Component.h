@@ -8,6 +8,7 @@ namespace rv {
 
 class Collider;
 class Engine;
+class EngineContext;
 class FieldReader;
 class GameObject;
 class Rigidbody;
@@ -37,7 +38,10 @@ public:
     GameObject& Object() const { return *object_; }
     Transform& GetTransform() const;
     Scene& GetScene() const;
-    Engine& GetEngine() const;
+    // The screen and the subsystems' worlds, for engine components.
+    EngineContext& Context() const;
+    // The whole engine, for game code: Engine (platform/Engine.h) is the one context.
+    template <class E = Engine> E& GetEngine() const { return static_cast<E&>(Context()); }
 
     // Reads the authored fields; unknown and mistyped fields are reported by the reader.
     virtual void Load(FieldReader&) {}

@@ -6,7 +6,8 @@
 
 namespace rv {
 
-Scene::Scene(Engine& engine, const TypeRegistry& registry) : engine_(engine), registry_(registry) {}
+Scene::Scene(EngineContext& context, const TypeRegistry& registry)
+    : context_(context), registry_(registry) {}
 
 Scene::~Scene() {
     DestroyAll();

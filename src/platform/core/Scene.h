@@ -15,16 +15,19 @@
 namespace rv {
 
 class Engine;
+class EngineContext;
 class TypeRegistry;
 
 class Scene {
 public:
-    Scene(Engine& engine, const TypeRegistry& registry);
+    Scene(EngineContext& context, const TypeRegistry& registry);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    Engine& GetEngine() const { return engine_; }
+    EngineContext& Context() const { return context_; }
+    // The whole engine, for game code: Engine (platform/Engine.h) is the one context.
+    template <class E = Engine> E& GetEngine() const { return static_cast<E&>(context_); }
     const TypeRegistry& Registry() const { return registry_; }
     Templates& GetTemplates() { return templates_; }
     const Templates& GetTemplates() const { return templates_; }
@@ -72,7 +75,7 @@ private:
     void DestroyComponent(Component* component);
     template <class Hook> void ForEachRunnable(Hook hook);
 
-    Engine& engine_;
+    EngineContext& context_;
     const TypeRegistry& registry_;
     Templates templates_;
     Resources resources_;

@@ -208,7 +208,7 @@ bool SceneLoader::Load(Scene& scene, const std::string& path, LoadErrors& errors
     // A dry build of the whole scene, then of every template beside it, finds every
     // problem without running a hook.
     {
-        Scene scratch(scene.GetEngine(), scene.Registry());
+        Scene scratch(scene.Context(), scene.Registry());
         BuildObjects(files, scratch, scene, errors, true);
         for (const auto& [name, def] : scene.GetTemplates().All()) {
             SceneBuilder builder(scratch, scene.GetTemplates(), scene.GetResources(), errors, true);

@@ -6,7 +6,7 @@
 namespace rv {
 
 TemplatePreview::TemplatePreview(Scene& scene, const TemplateRef& tmpl)
-    : scratch_(std::make_unique<Scene>(scene.GetEngine(), scene.Registry())) {
+    : scratch_(std::make_unique<Scene>(scene.Context(), scene.Registry())) {
     if (!tmpl) {
         return;
     }

@@ -1,6 +1,6 @@
 #include "platform/input/Input.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Screen.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 #include "platform/physics/Collider.h"
 
-#include "platform/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/FieldReader.h"
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/physics/PhysicsShape.h"
@@ -22,7 +22,7 @@ void Collider::Load(FieldReader& reader) {
 }
 
 void Collider::OnCreate() {
-    world_ = &GetEngine().Physics();
+    world_ = &Context().Get<PhysicsWorld>();
     world_->Add(this);
 }
 

@@ -1,6 +1,6 @@
 #include "platform/physics/Rigidbody.h"
 
-#include "platform/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/FieldReader.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -90,7 +90,7 @@ void Rigidbody::Load(FieldReader& reader) {
 }
 
 void Rigidbody::OnCreate() {
-    world_ = &GetEngine().Physics();
+    world_ = &Context().Get<PhysicsWorld>();
     compound_ = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound_.get());
     body_ = std::make_unique<btRigidBody>(info);

@@ -1,7 +1,8 @@
 #include "platform/render/Camera.h"
 
-#include "platform/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/FieldReader.h"
+#include "platform/render/RenderWorld.h"
 
 namespace rv {
 
@@ -25,15 +26,15 @@ void Camera::Load(FieldReader& reader) {
 }
 
 void Camera::OnCreate() {
-    GetEngine().render.Add(this);
+    Context().Get<RenderWorld>().Add(this);
 }
 
 void Camera::OnDestroy() {
-    GetEngine().render.Remove(this);
+    Context().Get<RenderWorld>().Remove(this);
 }
 
 float Camera::Aspect() const {
-    const Screen& screen = GetEngine().screen;
+    const Screen& screen = Context().screen;
     return screen.height > 0 ? float(screen.width) / float(screen.height) : 1.0f;
 }
 
@@ -46,7 +47,7 @@ Mat4 Camera::ProjectionMatrix() const {
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-    const Screen& screen = GetEngine().screen;
+    const Screen& screen = Context().screen;
     Vec3 view = GetTransform().Rotation().Inverse() * (world - GetTransform().Position());
     float f = 1.0f / std::tan(fieldOfView * DEG_TO_RAD * 0.5f);
     // A point in the camera's own plane has no projection; it is pushed just in front.

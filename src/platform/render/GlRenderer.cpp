@@ -1,10 +1,12 @@
 #include "platform/render/GlRenderer.h"
 
-#include "platform/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/render/EffectWorld.h"
 #include "platform/render/LightingSettings.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/UiDrawList.h"
 
 #include <algorithm>
@@ -131,14 +133,15 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::Render(Scene& scene) {
     stats_ = {};
-    Engine& engine = scene.GetEngine();
-    const Screen& screen = engine.screen;
+    EngineContext& context = scene.Context();
+    RenderWorld& world = context.Get<RenderWorld>();
+    const Screen& screen = context.screen;
     if (screen.width <= 0 || screen.height <= 0) {
         return;
     }
     BindSceneTarget(screen.width, screen.height);
     gl_.Viewport(0, 0, screen.width, screen.height);
-    Camera* camera = engine.render.MainCamera();
+    Camera* camera = world.MainCamera();
     Rgba background = camera ? camera->backgroundColor : Rgba{0, 0, 0, 1};
     gl_.ClearColor(background.r, background.g, background.b, 1);
     gl_.DepthMask(GL_TRUE);
@@ -147,7 +150,7 @@ void GlRenderer::Render(Scene& scene) {
         DrawScene(scene, *camera);
     }
     ResolveSceneTarget(screen.width, screen.height);
-    DrawUi(engine.render.ui, screen.width, screen.height);
+    DrawUi(world.ui, screen.width, screen.height);
 }
 
 void GlRenderer::BindSceneTarget(int width, int height) {
@@ -192,13 +195,14 @@ void GlRenderer::ResolveSceneTarget(int width, int height) {
 }
 
 void GlRenderer::DrawScene(Scene& scene, const Camera& camera) {
-    Engine& engine = scene.GetEngine();
+    EngineContext& context = scene.Context();
+    RenderWorld& world = context.Get<RenderWorld>();
     Vec3 eye = camera.GetTransform().Position();
     Vec3 forward = camera.GetTransform().Forward();
 
     opaque_.clear();
     blended_.clear();
-    for (MeshRenderer* renderer : engine.render.MeshRenderers()) {
+    for (MeshRenderer* renderer : world.MeshRenderers()) {
         if (!renderer->IsActiveAndEnabled()) {
             continue;
         }
@@ -245,8 +249,8 @@ void GlRenderer::DrawScene(Scene& scene, const Camera& camera) {
     if (!staging_.empty()) {
         DrawMeshes(scene, viewProjection, eye);
     }
-    stats_.drawCalls +=
-        effects_.Draw(engine.effects, viewProjection, eye, camera.GetTransform().Rotation());
+    stats_.drawCalls += effects_.Draw(context.Get<EffectWorld>(), viewProjection, eye,
+                                      camera.GetTransform().Rotation());
 }
 
 void GlRenderer::DrawMeshes(Scene& scene, const Mat4& viewProjection, Vec3 eye) {

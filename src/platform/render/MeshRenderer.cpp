@@ -1,10 +1,11 @@
 #include "platform/render/MeshRenderer.h"
 
-#include "platform/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/FieldReader.h"
 #include "platform/core/GameObject.h"
 #include "platform/geometry/MeshBuilder.h"
 #include "platform/physics/TablePlate.h"
+#include "platform/render/RenderWorld.h"
 
 namespace rv {
 
@@ -21,18 +22,18 @@ void MeshRenderer::Load(FieldReader& reader) {
 }
 
 void MeshRenderer::OnCreate() {
-    GetEngine().render.Add(this);
+    Context().Get<RenderWorld>().Add(this);
 }
 
 void MeshRenderer::OnDestroy() {
-    GetEngine().render.Remove(this);
+    Context().Get<RenderWorld>().Remove(this);
 }
 
 const Mesh* MeshRenderer::GetMesh() const {
     if (mesh_) {
         return mesh_.get();
     }
-    MeshLibrary& library = GetEngine().render.meshes;
+    MeshLibrary& library = Context().Get<RenderWorld>().meshes;
     switch (mesh) {
     case Shape::Box:
         mesh_ = library.Get(mesh, {size.x, size.y, size.z}, [&] { return MeshBuilder::Box(size); });

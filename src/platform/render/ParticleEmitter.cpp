@@ -1,8 +1,9 @@
 #include "platform/render/ParticleEmitter.h"
 
-#include "platform/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/FieldReader.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/EffectWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ void ParticleEmitter::Load(FieldReader& reader) {
 }
 
 void ParticleEmitter::OnCreate() {
-    world_ = &GetEngine().effects;
+    world_ = &Context().Get<EffectWorld>();
     world_->Add(this);
     random_ = uint64_t(uint32_t(seed)) * 0x9E3779B97F4A7C15ull + 1;
     if (playOnStart) {

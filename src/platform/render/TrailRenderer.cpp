@@ -1,8 +1,9 @@
 #include "platform/render/TrailRenderer.h"
 
-#include "platform/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/FieldReader.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/EffectWorld.h"
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ void TrailRenderer::Load(FieldReader& reader) {
 }
 
 void TrailRenderer::OnCreate() {
-    world_ = &GetEngine().effects;
+    world_ = &Context().Get<EffectWorld>();
     world_->Add(this);
 }
 

@@ -3,7 +3,7 @@
 // offered). It pumps the SDL events: it keeps what it
 // needs itself (quit, minimise and restore, size) and hands every event on to a listener.
 
-#include "platform/Engine.h"
+#include "platform/core/Screen.h"
 
 #include <SDL.h>
 

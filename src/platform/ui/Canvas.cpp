@@ -1,8 +1,9 @@
 #include "platform/ui/Canvas.h"
 
-#include "platform/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/FieldReader.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/UiSystem.h"
 
 #include <cmath>
 
@@ -31,11 +32,11 @@ void Canvas::Load(FieldReader& reader) {
 }
 
 void Canvas::OnCreate() {
-    GetEngine().ui.Add(this);
+    Context().Get<UiSystem>().Add(this);
 }
 
 void Canvas::OnDestroy() {
-    GetEngine().ui.Remove(this);
+    Context().Get<UiSystem>().Remove(this);
 }
 
 float Canvas::ScaleFactorFor(Vec2 screen) const {
@@ -53,7 +54,7 @@ float Canvas::ScaleFactorFor(Vec2 screen) const {
 }
 
 float Canvas::ScaleFactor() const {
-    const Screen& screen = GetEngine().screen;
+    const Screen& screen = Context().screen;
     return ScaleFactorFor({float(screen.width), float(screen.height)});
 }
 
@@ -69,7 +70,7 @@ UiPlacement Canvas::RootPlacementFor(Vec2 screen) const {
 }
 
 UiPlacement Canvas::RootPlacement() const {
-    const Screen& screen = GetEngine().screen;
+    const Screen& screen = Context().screen;
     return RootPlacementFor({float(screen.width), float(screen.height)});
 }
 

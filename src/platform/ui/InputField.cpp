@@ -1,10 +1,11 @@
 #include "platform/ui/InputField.h"
 
-#include "platform/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/FieldReader.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Utf8.h"
 
 namespace rv {
@@ -102,18 +103,18 @@ void InputField::Submit() {
 
 void InputField::Focus() {
     if (IsInteractable()) {
-        GetEngine().ui.SetFocus(this);
+        Context().Get<UiSystem>().SetFocus(this);
     }
 }
 
 void InputField::Unfocus() {
     if (Focused()) {
-        GetEngine().ui.SetFocus(nullptr);
+        Context().Get<UiSystem>().SetFocus(nullptr);
     }
 }
 
 bool InputField::Focused() const {
-    return GetEngine().ui.Focused() == this;
+    return Context().Get<UiSystem>().Focused() == this;
 }
 
 bool InputField::IsInteractable() const {

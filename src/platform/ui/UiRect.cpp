@@ -1,8 +1,9 @@
 #include "platform/ui/UiRect.h"
 
-#include "platform/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/FieldReader.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
 
 namespace rv {
@@ -55,7 +56,7 @@ UiPlacement UiRect::PlacementOf(const GameObject& object) {
     if (parent) {
         parentPlacement = PlacementOf(parent->Object());
     } else {
-        const Screen& screen = object.GetScene().GetEngine().screen;
+        const Screen& screen = object.GetScene().Context().screen;
         parentPlacement.rectSize = {float(screen.width), float(screen.height)};
     }
     return Place(parentPlacement, object.GetComponent<UiRect>(), object.transform.LocalScale());
@@ -67,7 +68,7 @@ void UiRect::SetSize(Vec2 size) {
     if (parent) {
         parentSize = PlacementOf(parent->Object()).rectSize;
     } else {
-        const Screen& screen = GetEngine().screen;
+        const Screen& screen = Context().screen;
         parentSize = {float(screen.width), float(screen.height)};
     }
     sizeDelta = size - Mul(parentSize, anchorMax - anchorMin);
