@@ -21,10 +21,12 @@ std::string AdsFixture() {
 
 struct AdsGame {
     explicit AdsGame(int lastCompleted = 0) {
-        auto recorder = std::make_unique<AdsRecorder>();
-        ads = recorder.get();
         game = std::make_unique<GameHarness>(AdsFixture(), "", 1, DateTime{2026, 12, 22, 10, 0, 0},
-                                             std::move(recorder));
+                                             [this](Engine&) {
+                                                 auto recorder = std::make_unique<AdsRecorder>();
+                                                 ads = recorder.get();
+                                                 return recorder;
+                                             });
         EXPECT_TRUE(game->loaded) << game->ErrorText();
         game->store().SetInt(LevelManager::LAST_COMPLETED_LEVEL_NUMBER_KEY, lastCompleted);
         game->Start();

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/core/TypeRegistry.h"
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,10 +20,12 @@ public:
     static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
 
     // storePath empty: the store lives in memory only.
-    // ads: the ad service to play against; the engine's own (which never fills) when null.
+    using AdsFactory = std::function<std::unique_ptr<AdMediationService>(Engine&)>;
+
+    // ads makes the ad service to play against; without it, the engine's own (never fills).
     explicit GameHarness(const std::string& scenePath, const std::string& storePath = "",
                          uint64_t seed = 1, DateTime start = {2026, 12, 22, 10, 0, 0},
-                         std::unique_ptr<AdMediationService> ads = nullptr) {
+                         const AdsFactory& ads = {}) {
         RegisterGameTypes(registry_);
         engine_ = std::make_unique<Engine>(registry_);
         engine_->SetRandom(std::make_unique<SeededRandom>(seed));
@@ -34,7 +37,7 @@ public:
         }
         engine_->SetAnalytics(AnalyticsServices::InMemory(&records));
         if (ads) {
-            engine_->SetAds(std::move(ads));
+            engine_->SetAds(ads(*engine_));
         }
         auto trace = std::make_unique<JsonLinesMemory>();
         trace_ = trace.get();

@@ -222,8 +222,9 @@ void AdCards::ShowBanner(const AdCreative& creative) {
         Fill(badge, BADGE)->raycastTarget = false;
         Label(Element(badge, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}), "Ad", 20, BANNER_TEXT);
         bannerText_ =
-            Label(Element(strip, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {36, 0}, {-100, 0}), "", 24,
+            Label(Element(strip, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}), "", 20,
                   BANNER_TEXT);
+        bannerText_->alignment = Text::Align::Left;
         banner_ = root;
     }
     if (bannerText_) {

@@ -6,8 +6,8 @@
 // input script can press the buttons.
 //
 // Layout, on the 540 x 960 reference canvas (scaled with the window like the game's UI): the
-// close button sits in the top-right corner, 20 units in, 150 x 60; the banner is 80 units
-// tall across the bottom.
+// close button sits in the top-right corner, 20 units from the right and 70 from the top,
+// 150 x 60; the banner is 80 units tall across the bottom.
 
 #include "platform/core/Handle.h"
 #include "platform/math/Math.h"

@@ -252,12 +252,7 @@ void LocalAdMediation::UpdateCards(float seconds) {
         cards_.SetInterstitialCountdown(left > 0 ? int(std::ceil(left)) : 0);
     } else if (showing_ == Showing::RewardedVideo) {
         float length = settings_.rewardedVideoSeconds;
-        if (!earned_ && shownFor_ >= length) {
-            earned_ = true;
-            if (rewardedBeforeClose_) {
-                Queue(Kind::Rewarded);
-            }
-        }
+        earned_ = earned_ || shownFor_ >= length;
         float progress = length > 0 ? float(std::min(shownFor_ / length, 1.0)) : 1;
         cards_.SetRewardedProgress(progress, float(std::max(length - shownFor_, 0.0)), earned_);
     }
@@ -271,6 +266,9 @@ void LocalAdMediation::InterstitialClosed() {
 void LocalAdMediation::RewardedVideoClosed() {
     showing_ = Showing::None;
     Write({{"t", Rounded(now_)}, {"view", earned_ ? "rewardedVideoWatched" : "rewardedVideoLeft"}});
+    if (earned_ && rewardedBeforeClose_) {
+        Queue(Kind::Rewarded);
+    }
     Queue(Kind::Closed);
     if (earned_ && !rewardedBeforeClose_) {
         Queue(Kind::Rewarded, REWARDED_AFTER_CLOSED_SECONDS);

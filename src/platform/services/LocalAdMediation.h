@@ -7,8 +7,9 @@
 //   retrySeconds); shown as a card whose close button appears after a countdown.
 // - Rewarded video: loads by itself after Init and again after every showing. Its card has a
 //   progress bar and a close button at all times: closing early sends only "closed"; watching
-//   to the end sends "rewarded" and "closed", in an order drawn per video: "rewarded" as the
-//   video ends, or REWARDED_AFTER_CLOSED_SECONDS after "closed".
+//   to the end sends "rewarded" and "closed" when the player closes it, in an order drawn per
+//   video: "rewarded" first, or REWARDED_AFTER_CLOSED_SECONDS after "closed". Both wait for
+//   the closing, so the game stays still for as long as the card is up.
 // - Banner: after a load, "banner loaded" once it fills and again at every refresh.
 //
 // Every call and every event goes as one JSON line to the sink (ads.jsonl in the data
