@@ -102,7 +102,10 @@ constexpr int CLOSE_X = 445, CLOSE_Y = 100;
 class AdWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        base = fs::path(::testing::TempDir()) / "ad-window";
+        // Each test its own folder, since ctest runs them side by side.
+        base = fs::path(::testing::TempDir()) /
+               (std::string("ad-window-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(base);
         for (const char* folder : {"scene", "fonts", "sprites"}) {
             fs::create_directories(base / "assets" / folder);
