@@ -42,6 +42,7 @@
 #include "table/BorderChecker.h"
 #include "table/BorderObject.h"
 #include "table/BounceObstacle.h"
+#include "table/ChangeColor.h"
 #include "table/CircularMovement.h"
 #include "table/DangerousBall.h"
 #include "table/DynamicAfterCollisionObstacle.h"
@@ -120,6 +121,9 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.RegisterComponent<HoleComplete>("HoleComplete");
     registry.RegisterComponent<HoleMagnet>("HoleMagnet");
     registry.RegisterComponent<DangerousBall>("DangerousBall");
+
+    // Table dressing
+    registry.RegisterComponent<ChangeColor>("ChangeColor");
 }
 
 } // namespace rv
