@@ -39,6 +39,7 @@
 #include "services/AdvertisingManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/StatisticsManager.h"
+#include "table/AnnouncerController.h"
 #include "table/BorderChecker.h"
 #include "table/BorderObject.h"
 #include "table/BounceObstacle.h"
@@ -48,6 +49,8 @@
 #include "table/DynamicAfterCollisionObstacle.h"
 #include "table/Hole.h"
 #include "table/HoleComplete.h"
+#include "table/HoleHitAnnouncer.h"
+#include "table/HoleHitBigAnnouncer.h"
 #include "table/HoleMagnet.h"
 #include "table/MovingObstacle.h"
 #include "table/NegativeObstacle.h"
@@ -124,6 +127,9 @@ void RegisterGameTypes(TypeRegistry& registry) {
 
     // Table dressing
     registry.RegisterComponent<ChangeColor>("ChangeColor");
+    registry.RegisterComponent<AnnouncerController>("AnnouncerController");
+    registry.RegisterComponent<HoleHitAnnouncer>("HoleHitAnnouncer");
+    registry.RegisterComponent<HoleHitBigAnnouncer>("HoleHitBigAnnouncer");
 }
 
 } // namespace rv

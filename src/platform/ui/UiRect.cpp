@@ -14,6 +14,17 @@ Vec2 Mul(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
 }
 
+// Outside any canvas the screen itself is the parent, one unit a pixel.
+UiPlacement ParentPlacementOf(const GameObject& object) {
+    if (const Transform* parent = object.transform.Parent()) {
+        return UiRect::PlacementOf(parent->Object());
+    }
+    const Screen& screen = object.GetScene().Context().screen;
+    UiPlacement placement;
+    placement.rectSize = {float(screen.width), float(screen.height)};
+    return placement;
+}
+
 } // namespace
 
 void UiRect::Load(FieldReader& reader) {
@@ -51,27 +62,19 @@ UiPlacement UiRect::PlacementOf(const GameObject& object) {
     if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas && canvas->IsRoot()) {
         return canvas->RootPlacement();
     }
-    const Transform* parent = object.transform.Parent();
-    UiPlacement parentPlacement;
-    if (parent) {
-        parentPlacement = PlacementOf(parent->Object());
-    } else {
-        const Screen& screen = object.GetScene().Context().screen;
-        parentPlacement.rectSize = {float(screen.width), float(screen.height)};
-    }
-    return Place(parentPlacement, object.GetComponent<UiRect>(), object.transform.LocalScale());
+    return Place(ParentPlacementOf(object), object.GetComponent<UiRect>(),
+                 object.transform.LocalScale());
 }
 
 void UiRect::SetSize(Vec2 size) {
-    const Transform* parent = GetTransform().Parent();
-    Vec2 parentSize;
-    if (parent) {
-        parentSize = PlacementOf(parent->Object()).rectSize;
-    } else {
-        const Screen& screen = Context().screen;
-        parentSize = {float(screen.width), float(screen.height)};
-    }
-    sizeDelta = size - Mul(parentSize, anchorMax - anchorMin);
+    sizeDelta = size - Mul(ParentPlacementOf(Object()).rectSize, anchorMax - anchorMin);
+}
+
+Vec2 UiRect::AnchoredPositionAt(Vec2 pixels) const {
+    UiPlacement parent = ParentPlacementOf(Object());
+    Vec2 anchorLow = parent.rectMin + Mul(parent.rectSize, anchorMin);
+    Vec2 span = Mul(parent.rectSize, anchorMax - anchorMin);
+    return parent.ToLocal(pixels) - (anchorLow + Mul(span, pivot));
 }
 
 Canvas* UiRect::GetCanvas() const {

@@ -41,6 +41,10 @@ public:
     // Units from the pivot of a point in window pixels (bottom-left), and back.
     Vec2 ScreenToLocal(Vec2 pixels) const { return Placement().ToLocal(pixels); }
     Vec2 LocalToScreen(Vec2 local) const { return Placement().ToScreen(local); }
+    // The anchored position that puts the pivot on a point in window pixels (bottom-left)
+    // under the current parent: a position given in pixels, converted through the canvas
+    // scale and the anchors.
+    Vec2 AnchoredPositionAt(Vec2 pixels) const;
     // The root canvas this element is drawn in; nullptr outside any.
     Canvas* GetCanvas() const;
 };
