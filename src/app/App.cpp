@@ -76,6 +76,9 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
     if (options.generateStages) {
         return GenerateStages(options.scenePath, options.seed, out, err);
     }
+    if (options.solve) {
+        return SolveCommand::Run(options.scenePath, options.solveOptions, out, err);
+    }
     if (options.headless && options.frames == 0) {
         err << "rolvane: a headless run needs --frames N\n";
         return 2;

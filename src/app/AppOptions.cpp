@@ -115,6 +115,30 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
         ->required()
         ->check(CLI::ExistingFile);
     generate->add_option("--seed", options.seed, "Seed of the draws");
+    CLI::App* solve = app.add_subcommand(
+        "solve", "Shoot every angle and pull of a piece headless and tell how often it is won");
+    SolveOptions& s = options.solveOptions;
+    solve->add_option("--scene", options.scenePath, "Scene file of the pieces")
+        ->check(CLI::ExistingFile)
+        ->capture_default_str();
+    auto* piece = solve->add_option("--piece", s.piece, "Piece template to solve");
+    auto* all = solve->add_flag("--all", s.all, "Solve every piece of every pool, print a table");
+    piece->excludes(all);
+    solve->add_option("--angles", s.angles, "Angles over the drag's range")
+        ->check(CLI::Range(1, 2000))
+        ->capture_default_str();
+    solve->add_option("--pulls", s.pulls, "Pulls from the shortest that shoots to a full one")
+        ->check(CLI::Range(1, 2000))
+        ->capture_default_str();
+    solve
+        ->add_option("--moments", s.moments,
+                     "Strike moments over the movers' period, on pieces with movers")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
+    solve->add_option("--workers", s.workers, "Shot processes at once (default: one per core)")
+        ->check(CLI::Range(1, 1024));
+    solve->add_option("--png", s.png,
+                      "Write the shot space as a picture (with --all: a folder of pictures)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -127,6 +151,15 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
     }
     options.generateStages = generate->parsed();
     LocalAdSettings::ParseFill(ads, options.adsFill);
+    options.solve = solve->parsed();
+    if (options.solve && s.piece.empty() && !s.all) {
+        err << "rolvane solve: name a piece with --piece NAME, or solve them all with --all\n";
+        return 2;
+    }
+    if (options.solve && size_t(s.angles) * size_t(s.pulls) * size_t(s.moments) > 4000000) {
+        err << "rolvane solve: --angles x --pulls x --moments is more than 4000000 shots\n";
+        return 2;
+    }
     if (!options.headless && (!options.pauseAt.empty() || !options.resumeAt.empty())) {
         err << "rolvane: --pause-at and --resume-at drive a headless run; a window pauses when "
                "it is minimised\n";

@@ -1,6 +1,8 @@
 #pragma once
 // The command line of the rolvane executable.
 
+#include "app/solve/SolveCommand.h"
+
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -38,6 +40,9 @@ struct AppOptions {
     std::optional<float> adSeconds;
     // `rolvane generate-stages`: fill the scene's prebuilt stage table, then quit.
     bool generateStages = false;
+    // `rolvane solve`: sweep the shot space of a piece, then quit.
+    bool solve = false;
+    SolveOptions solveOptions;
 
     // Fills the options from argv; on --help or a bad command line returns the exit code
     // (0 or 2) after printing to out/err.

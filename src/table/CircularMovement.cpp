@@ -30,6 +30,13 @@ float CircularMovement::GetZOffset(float angle, float radius, Vec3 center) {
     return center.z + std::sin(angle * DEG_TO_RAD) * radius;
 }
 
+void CircularMovement::AddPeriods(std::vector<float>& periods) const {
+    periods.push_back(angleDuration);
+    if (useDynamicRadius) {
+        periods.push_back(2 * maxRadiusDuration);
+    }
+}
+
 void CircularMovement::OnCreate() {
     movedRigidbody_ = Object().GetComponent<Rigidbody>();
 

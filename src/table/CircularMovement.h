@@ -7,6 +7,8 @@
 #include "platform/core/Component.h"
 #include "platform/math/EaseCurve.h"
 
+#include <vector>
+
 namespace rv {
 
 class CircularMovement : public Component {
@@ -32,6 +34,9 @@ public:
     static float GetZOffset(float angle, float radius, Vec3 center);
 
     bool CanMove() const { return canMove_; }
+    // Adds the seconds after which the circling repeats itself: one revolution, and one full
+    // swing of the radius when it swings.
+    void AddPeriods(std::vector<float>& periods) const;
     float CurrentRadius() const { return currentRadius_; }
 
     void Load(FieldReader& reader) override;

@@ -55,6 +55,12 @@ void MovingObstacle::StartMove() {
     first.AppendCallback([this] { StartLoop(); }).SetId(this);
 }
 
+void MovingObstacle::AddPeriods(std::vector<float>& periods) const {
+    // The first leg has no leading pause, and the loop's last leg ends a period after it.
+    float to = toDuration + toDelay;
+    periods.push_back(to + (isUseFromAsTo ? to : fromDuration + fromDelay));
+}
+
 void MovingObstacle::StartLoop() {
     GameObject* to = toTransform.Get();
     GameObject* from = fromTransfrom.Get();

@@ -6,6 +6,8 @@
 #include "platform/core/Component.h"
 #include "platform/math/EaseCurve.h"
 
+#include <vector>
+
 namespace rv {
 
 class Sequence;
@@ -30,6 +32,9 @@ public:
 
     // Places the body at its start pose and starts the shuttle; runs once, on creation.
     void StartMove();
+    // Adds the seconds after which the shuttle repeats itself from its creation on: both legs
+    // and both pauses.
+    void AddPeriods(std::vector<float>& periods) const;
 
     void Load(FieldReader& reader) override;
     void OnCreate() override;
