@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 
+#include "app/solve/ShotSweep.h"
 #include "platform/core/LocalTime.h"
 #include "platform/services/LocalAdMediation.h"
 
@@ -133,7 +134,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
     solve
         ->add_option("--moments", s.moments,
                      "Strike moments over the movers' period, on pieces with movers")
-        ->check(CLI::Range(1, 1000))
+        ->check(CLI::Range(1, SweepGrid::MAX_MOMENTS))
         ->capture_default_str();
     solve->add_option("--workers", s.workers, "Shot processes at once (default: one per core)")
         ->check(CLI::Range(1, 1024));

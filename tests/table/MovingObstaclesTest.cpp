@@ -245,3 +245,61 @@ TEST(MovingObstaclesTest, DestroyedTheyLeaveNoTweenBehind) {
 
 } // namespace
 } // namespace rv::test
+
+namespace rv::test {
+namespace {
+
+struct PeriodCase {
+    const char* name;
+    float period; // seconds: both legs and both pauses
+};
+
+void PrintTo(const PeriodCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShuttlePeriodTest : public ::testing::TestWithParam<PeriodCase> {};
+
+// A shot's moment is read within this period, so the motion must come round exactly: after
+// its first period the body stands where it stood one period before. (The loop starts a
+// frame after the first leg ends, so the first period is a frame ahead of the rest.)
+TEST_P(ShuttlePeriodTest, TheShuttleRepeatsAfterItsPeriod) {
+    ObstacleScene s("shuttling.json");
+    GameObject& root = s.Spawn(GetParam().name);
+    std::vector<float> periods;
+    root.GetComponent<MovingObstacle>()->AddPeriods(periods);
+    ASSERT_EQ(periods.size(), 1u);
+    const float period = periods[0];
+    EXPECT_NEAR(period, GetParam().period, 1e-5f);
+    Rigidbody& body = BodyOf(root);
+    std::vector<Vec3> second;
+    for (float t = 0.1f; t < period; t += 0.3f) {
+        s.Run(period + t - s.Time());
+        second.push_back(body.Position());
+    }
+    for (int n = 2; n <= 3; ++n) {
+        size_t k = 0;
+        for (float t = 0.1f; t < period; t += 0.3f, ++k) {
+            s.Run(float(n) * period + t - s.Time());
+            EXPECT_NEAR(Vec3::Distance(body.Position(), second[k]), 0, 1e-3f)
+                << "period " << n << ", t = " << t;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Legs, ShuttlePeriodTest,
+                         ::testing::Values(PeriodCase{"Shuttle", 3.75f},
+                                           PeriodCase{"ShuttleSameLegs", 3},
+                                           PeriodCase{"ShuttleBack", 3.75f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CircularMovementTest, AnnouncesItsRevolutionAndItsRadiusSwing) {
+    ObstacleScene s("circling.json");
+    std::vector<float> periods;
+    OnBody<CircularMovement>(s.Spawn("Swing")).AddPeriods(periods);
+    // 10 s a revolution, 3 s a half-swing of the radius.
+    EXPECT_EQ(periods, (std::vector<float>{10, 6}));
+}
+
+} // namespace
+} // namespace rv::test

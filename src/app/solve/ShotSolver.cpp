@@ -13,7 +13,14 @@
 #include "table/MovingObstacle.h"
 #include "table/NegativeObstacle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <new>
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace rv {
 
@@ -149,19 +156,43 @@ bool ShotSolver::SetPiece(const std::string& name, std::string& problem) {
     if (!FindPeriod(problem)) {
         return false;
     }
-    // The slide from release to strike, measured once with a real release.
     if (!WaitUntilReady()) {
         problem = "the cue never got ready to shoot on this piece";
         return false;
     }
-    long release = FramesSinceCreation();
-    Release(0, 1);
-    if (strikeFrame_ < 0) {
-        problem = "the cue did not strike a full pull on this piece";
+    return MeasureSlide(problem);
+}
+
+bool ShotSolver::MeasureSlide(std::string& problem) {
+    // With a real release, in a copy of this process, so that this level stays unplayed and
+    // the first shots on it start from the very world a new game starts from.
+    void* memory =
+        mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        problem = "no memory to share with a shot process";
         return false;
     }
-    slideFrames_ = strikeFrame_ - creationFrame_ - release;
-    Restart();
+    long* slide = new (memory) long(-1);
+    pid_t pid = fork();
+    if (pid == 0) {
+        long release = engine_->clock.FrameCount();
+        Release(0, 1);
+        if (strikeFrame_ >= 0) {
+            *slide = strikeFrame_ - release;
+        }
+        _exit(0);
+    }
+    int status = 0;
+    if (pid > 0) {
+        waitpid(pid, &status, 0);
+    }
+    slideFrames_ = *slide;
+    munmap(memory, sizeof(long));
+    if (slideFrames_ < 1) {
+        problem = pid < 0 ? "could not start a shot process"
+                          : "the cue did not strike a full pull on this piece";
+        return false;
+    }
     return true;
 }
 
@@ -180,7 +211,9 @@ bool ShotSolver::FindPeriod(std::string& problem) {
     problem = "its movers share no period of " + std::to_string(int(LONGEST_COMMON_PERIOD)) +
               " s or less (periods:";
     for (float p : periods) {
-        problem += " " + std::to_string(p).substr(0, 5) + " s";
+        char text[32];
+        std::snprintf(text, sizeof text, " %.2f s", double(p));
+        problem += text;
     }
     problem += ")";
     return false;
@@ -203,9 +236,14 @@ void ShotSolver::Restart() {
     // After a won level the store says level 2; the piece is level 1.
     manager_->SetLastCompletedLevelNumber(0);
     manager_->DeadScreenOnRestart();
+    unplayed_ = true;
+    ready_ = false;
 }
 
 bool ShotSolver::WaitUntilReady() {
+    if (ready_) {
+        return true;
+    }
     int resting = 0;
     for (int f = 0; f < LONGEST_WAIT_FRAMES; ++f) {
         GameObject* cueObject = manager_->CurrentCue();
@@ -216,6 +254,7 @@ bool ShotSolver::WaitUntilReady() {
         resting = ready ? resting + 1 : 0;
         if (resting >= SETTLED_FRAMES) {
             readyFrames_ = FramesSinceCreation();
+            ready_ = true;
             return true;
         }
         Frame();
@@ -227,9 +266,12 @@ long ShotSolver::ReleaseFrameFor(float moment) const {
     if (space_.period <= 0) {
         return readyFrames_;
     }
+    // Not within the first period: a shuttle's loop starts a frame after its first leg, so
+    // only from the second period on does the motion come round exactly.
+    long earliest = std::max(readyFrames_, Frames(space_.period) - slideFrames_);
     for (int n = 0;; ++n) {
         long strike = Frames(moment + float(n) * space_.period);
-        if (strike - slideFrames_ >= readyFrames_) {
+        if (strike - slideFrames_ >= earliest) {
             return strike - slideFrames_;
         }
     }
@@ -246,6 +288,7 @@ ShotResult ShotSolver::Release(float angle, float pull) {
     sunk_ = lost_ = false;
     cause_ = ShotOutcome::Undecided;
     releasing_ = true;
+    unplayed_ = false;
     // What the drag surface raises for a pull of this length: one step, then the release.
     bool available = pull * maxDeltaPosition_ >= minDeltaPositionForShot_;
     BallControll::OnAimingUpdate.Raise(angle, pull, available);
@@ -281,7 +324,10 @@ ShotResult ShotSolver::Release(float angle, float pull) {
 }
 
 ShotResult ShotSolver::Play(const Shot& shot) {
-    Restart();
+    // A level is built again only when it has been played or has run past the moment.
+    if (!unplayed_ || (ready_ && FramesSinceCreation() > ReleaseFrameFor(shot.moment))) {
+        Restart();
+    }
     if (!WaitUntilReady()) {
         return {};
     }
@@ -291,6 +337,8 @@ ShotResult ShotSolver::Play(const Shot& shot) {
 
 void ShotSolver::LevelManager_OnLevelStarted(const std::vector<Handle<Level>>&, int) {
     creationFrame_ = engine_->clock.FrameCount();
+    unplayed_ = true;
+    ready_ = false;
 }
 
 void ShotSolver::LevelManager_OnStageComplete(int) {

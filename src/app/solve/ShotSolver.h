@@ -91,7 +91,10 @@ public:
     // The steps of Play, for sweeps that share everything before the release.
     // The game's restart: a fresh level of the piece, created now.
     void Restart();
-    // Frames until the cue is armed behind a ball at rest; false if that never happens.
+    // No shot has been released on the level since it was built.
+    bool IsUnplayed() const { return unplayed_; }
+    // Frames until the cue is armed behind a ball at rest (at once when it is); false if that
+    // never happens.
     bool WaitUntilReady();
     // Frames since the piece's creation at which to release so that the strike falls on the
     // moment: the first such frame once the cue is ready.
@@ -109,6 +112,7 @@ private:
     void Frame();
     Level* Piece() const;
     bool FindPeriod(std::string& problem);
+    bool MeasureSlide(std::string& problem);
     void Watch(bool on);
 
     void LevelManager_OnLevelStarted(const std::vector<Handle<Level>>& levels, int levelNumber);
@@ -131,6 +135,8 @@ private:
     float minDeltaPositionForShot_ = 0;
 
     long creationFrame_ = 0;
+    bool unplayed_ = false;
+    bool ready_ = false;
     // Frames since creation at which the cue was last ready, and from release to strike.
     long readyFrames_ = 0;
     long slideFrames_ = 1;

@@ -3,10 +3,10 @@
 // the shortest that shoots to a full one, and on a piece with movers, moments across one
 // period of theirs.
 //
-// Everything before the release is played once per moment; each shot then runs in a forked
-// copy of that process, so every shot starts from the very same world and the copies use
-// every core. Forked processes are also what keeps the game's class-wide events apart: each
-// copy has its own.
+// The level is built and settled once; worker processes forked from it play the world on to
+// each moment, and each shot runs in a forked copy of its worker, so every shot of a moment
+// starts from the very same world and the shots use every core. Forked processes are also
+// what keeps the game's class-wide events apart: each copy has its own.
 
 #include "app/solve/ShotSolver.h"
 
@@ -17,6 +17,7 @@
 namespace rv {
 
 struct SweepGrid {
+    static constexpr int MAX_MOMENTS = 1000;
     int angles = 100;
     int pulls = 20;
     // Used on pieces with movers only.
