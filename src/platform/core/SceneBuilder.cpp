@@ -1,6 +1,7 @@
 #include "platform/core/SceneBuilder.h"
 
 #include "platform/core/Scene.h"
+#include "platform/core/TemplateOverrides.h"
 #include "platform/core/TypeRegistry.h"
 
 #include <algorithm>
@@ -49,8 +50,30 @@ GameObject* SceneBuilder::BuildObject(const nlohmann::json& body, const std::str
             errors_.Add(file, where, "template", "template '" + def->name + "' contains itself");
             return nullptr;
         }
+        // A template that is itself a copy of another: what its own copy sets beside
+        // "template" wins over what the template sets.
+        nlohmann::json merged;
+        const nlohmann::json* instance = &body;
+        if (overrides != nullptr) {
+            merged = body;
+            for (const char* key : {"name", "tag", "active", "position", "rotation", "scale"}) {
+                if (auto it = overrides->find(key); it != overrides->end()) {
+                    merged[key] = *it;
+                }
+            }
+            instance = &merged;
+        }
+        // A copy that overrides fields is built from a changed description of its own.
+        const nlohmann::json* description = &def->body;
+        nlohmann::json changed;
+        if (auto changes = instance->find("overrides"); changes != instance->end()) {
+            changed = def->body;
+            TemplateOverrides::Apply(changed, *changes, def->name, file, where, errors_);
+            description = &changed;
+        }
         templateStack_.push_back(def);
-        GameObject* object = BuildObject(def->body, def->file, parent, nullptr, pathPrefix, &body);
+        GameObject* object =
+            BuildObject(*description, def->file, parent, nullptr, pathPrefix, instance);
         templateStack_.pop_back();
         if (object && root == nullptr) {
             root = object;
@@ -101,6 +124,7 @@ GameObject* SceneBuilder::BuildObject(const nlohmann::json& body, const std::str
                           &pending_, root};
         FieldReader instance(*overrides, outer, "");
         instance.Skip("template");
+        instance.Skip("overrides");
         instance.Skip("name");
         instance.Skip("children");
         ReadObjectFields(instance, *object);
