@@ -42,7 +42,7 @@ void BM_WindowFrame(benchmark::State& state) {
         return;
     }
     auto renderer = rv::GlRenderer::Create(window->IsGles(), ROLVANE_SOURCE_DIR "/assets/shaders",
-                                           int(state.range(2)), error);
+                                           rv::AntiAliasing(state.range(2)), error);
     if (!renderer) {
         state.SkipWithError(error.c_str());
         return;
@@ -82,15 +82,16 @@ void BM_WindowFrame(benchmark::State& state) {
         engine.SetRenderer(std::make_unique<rv::NullRenderer>());
     }
 }
-// width, height, samples a pixel, scene (0 the render fixture, 1 the game)
+// width, height, anti-aliasing (0 none, 1 edges, 2 multisampling), scene (0 the render
+// fixture, 1 the game)
 BENCHMARK(BM_WindowFrame)
-    ->ArgNames({"w", "h", "samples", "game"})
-    ->Args({540, 960, 4, 0})
-    ->Args({1080, 1920, 4, 0})
-    ->Args({540, 960, 1, 0})
-    ->Args({1080, 1920, 1, 0})
-    ->Args({540, 960, 4, 1})
-    ->Args({1080, 1920, 4, 1})
+    ->ArgNames({"w", "h", "aa", "game"})
+    ->Args({540, 960, 0, 1})
+    ->Args({540, 960, 1, 1})
+    ->Args({540, 960, 2, 1})
+    ->Args({1080, 1920, 0, 1})
+    ->Args({1080, 1920, 1, 1})
+    ->Args({1080, 1920, 2, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -15,7 +15,6 @@ namespace {
 constexpr float FIXED_FRAME_SECONDS = 1.0f / 60.0f;
 // While the window is minimised the loop sleeps in the event queue this long at a time.
 constexpr int HIDDEN_WAIT_MILLISECONDS = 100;
-constexpr int MULTISAMPLES = 4;
 
 double Seconds() {
     return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
@@ -42,8 +41,8 @@ bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
         err << "rolvane: " << error << "\n";
         return false;
     }
-    auto renderer =
-        GlRenderer::Create(window_->IsGles(), ROLVANE_ASSETS_DIR "/shaders", MULTISAMPLES, error);
+    auto renderer = GlRenderer::Create(window_->IsGles(), ROLVANE_ASSETS_DIR "/shaders",
+                                       AntiAliasing::Edges, error);
     if (!renderer) {
         err << "rolvane: cannot draw with " << window_->Describe() << ": " << error << "\n";
         window_.reset();

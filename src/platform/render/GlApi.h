@@ -68,6 +68,7 @@ namespace rv {
     X(TEXPARAMETERI, TexParameteri)                                                                \
     X(UNIFORM1F, Uniform1f)                                                                        \
     X(UNIFORM1I, Uniform1i)                                                                        \
+    X(UNIFORM2F, Uniform2f)                                                                        \
     X(UNIFORM3F, Uniform3f)                                                                        \
     X(UNIFORM4F, Uniform4f)                                                                        \
     X(UNIFORMMATRIX4FV, UniformMatrix4fv)                                                          \

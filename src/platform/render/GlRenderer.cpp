@@ -3,6 +3,7 @@
 #include "platform/core/EngineContext.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/render/EdgeMesh.h"
 #include "platform/render/EffectWorld.h"
 #include "platform/render/LightingSettings.h"
 #include "platform/render/MeshRenderer.h"
@@ -21,6 +22,7 @@ constexpr GLsizei VERTEX_STRIDE = 8 * sizeof(float);
 constexpr GLuint FIRST_INSTANCE_ATTRIBUTE = 3;
 // Textures nobody holds any more are let go this often.
 constexpr long TEXTURE_PURGE_FRAMES = 120;
+constexpr int MULTISAMPLES = 4;
 
 static_assert(sizeof(UiVertex) == 8 * sizeof(float), "the UI vertex layout is read as floats");
 
@@ -36,35 +38,50 @@ float InverseSquare(float s) {
 } // namespace
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles, const std::string& shaderFolder,
-                                               int samples, std::string& error) {
+                                               AntiAliasing antiAliasing, std::string& error) {
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());
-    if (!renderer->Init(gles, shaderFolder, samples, error)) {
+    if (!renderer->Init(gles, shaderFolder, antiAliasing, error)) {
         return nullptr;
     }
     return renderer;
 }
 
-bool GlRenderer::Init(bool gles, const std::string& shaderFolder, int samples, std::string& error) {
+GlRenderer::LitUniforms GlRenderer::LitUniformsOf(const GlProgram& program) {
+    return {program.Uniform("uViewProjection"), program.Uniform("uColor"),
+            program.Uniform("uEmission"),       program.Uniform("uUnlit"),
+            program.Uniform("uSpecular"),       program.Uniform("uShininess"),
+            program.Uniform("uToLight"),        program.Uniform("uLightColor"),
+            program.Uniform("uAmbient"),        program.Uniform("uCameraPosition"),
+            program.Uniform("uScreen")};
+}
+
+bool GlRenderer::Init(bool gles, const std::string& shaderFolder, AntiAliasing antiAliasing,
+                      std::string& error) {
     std::string missing;
     if (!gl_.Load(missing)) {
         error = "the GL context lacks " + missing;
         return false;
     }
-    GLint maxSamples = 1;
-    gl_.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ = std::clamp(samples, 1, std::max(1, int(maxSamples)));
+    antiAliasing_ = antiAliasing;
+    if (antiAliasing_ == AntiAliasing::Multisample) {
+        GLint maxSamples = 1;
+        gl_.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        samples_ = std::clamp(MULTISAMPLES, 1, std::max(1, int(maxSamples)));
+    }
+    if (antiAliasing_ == AntiAliasing::Edges) {
+        if (!edgeProgram_.Build(gl_, gles, shaderFolder + "/edge.vert", shaderFolder + "/edge.frag",
+                                error)) {
+            return false;
+        }
+        edgeUniforms_ = LitUniformsOf(edgeProgram_);
+    }
     if (!meshProgram_.Build(gl_, gles, shaderFolder + "/mesh.vert", shaderFolder + "/mesh.frag",
                             error) ||
         !uiProgram_.Build(gl_, gles, shaderFolder + "/ui.vert", shaderFolder + "/ui.frag", error) ||
         !effects_.Init(gl_, gles, shaderFolder, error)) {
         return false;
     }
-    meshUniforms_ = {
-        meshProgram_.Uniform("uViewProjection"), meshProgram_.Uniform("uColor"),
-        meshProgram_.Uniform("uEmission"),       meshProgram_.Uniform("uUnlit"),
-        meshProgram_.Uniform("uSpecular"),       meshProgram_.Uniform("uShininess"),
-        meshProgram_.Uniform("uToLight"),        meshProgram_.Uniform("uLightColor"),
-        meshProgram_.Uniform("uAmbient"),        meshProgram_.Uniform("uCameraPosition")};
+    meshUniforms_ = LitUniformsOf(meshProgram_);
     uiUniforms_ = {uiProgram_.Uniform("uProjection"), uiProgram_.Uniform("uTexture"),
                    uiProgram_.Uniform("uAlphaOnly")};
 
@@ -112,6 +129,11 @@ GlRenderer::~GlRenderer() {
             gl_.DeleteVertexArrays(1, &mesh.vao);
             gl_.DeleteBuffers(1, &mesh.vertices);
             gl_.DeleteBuffers(1, &mesh.indices);
+        }
+        if (mesh.edgeVao) {
+            gl_.DeleteVertexArrays(1, &mesh.edgeVao);
+            gl_.DeleteBuffers(1, &mesh.edgeVertices);
+            gl_.DeleteBuffers(1, &mesh.edgeIndices);
         }
     }
     for (const auto& [image, texture] : textures_) {
@@ -265,13 +287,7 @@ void GlRenderer::DrawMeshes(Scene& scene, const Mat4& viewProjection, Vec3 eye) 
 
     const LightingSettings& light = scene.GetResources().Settings<LightingSettings>();
     gl_.UseProgram(meshProgram_.Id());
-    gl_.UniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, viewProjection.m);
-    Vec3 toLight = -light.direction;
-    gl_.Uniform3f(meshUniforms_.toLight, toLight.x, toLight.y, toLight.z);
-    gl_.Uniform3f(meshUniforms_.lightColor, light.color.r * light.intensity,
-                  light.color.g * light.intensity, light.color.b * light.intensity);
-    gl_.Uniform3f(meshUniforms_.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
-    gl_.Uniform3f(meshUniforms_.cameraPosition, eye.x, eye.y, eye.z);
+    SetFrameUniforms(meshUniforms_, viewProjection, light, eye);
 
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
@@ -290,6 +306,13 @@ void GlRenderer::DrawMeshes(Scene& scene, const Mat4& viewProjection, Vec3 eye) 
 
     gl_.Enable(GL_BLEND);
     gl_.DepthMask(GL_FALSE);
+    if (antiAliasing_ == AntiAliasing::Edges && !batches_.empty()) {
+        gl_.UseProgram(edgeProgram_.Id());
+        SetFrameUniforms(edgeUniforms_, viewProjection, light, eye);
+        DrawEdges(opaque_);
+        gl_.UseProgram(meshProgram_.Id());
+        gl_.Enable(GL_CULL_FACE);
+    }
     MakeBatches(blended_);
     DrawBatches(blended_, opaque_.size(), true);
     gl_.DepthMask(GL_TRUE);
@@ -311,11 +334,55 @@ void GlRenderer::MakeBatches(const std::vector<DrawItem>& items) {
     }
 }
 
+void GlRenderer::SetFrameUniforms(const LitUniforms& uniforms, const Mat4& viewProjection,
+                                  const LightingSettings& light, Vec3 eye) {
+    gl_.UniformMatrix4fv(uniforms.viewProjection, 1, GL_FALSE, viewProjection.m);
+    Vec3 toLight = -light.direction;
+    gl_.Uniform3f(uniforms.toLight, toLight.x, toLight.y, toLight.z);
+    gl_.Uniform3f(uniforms.lightColor, light.color.r * light.intensity,
+                  light.color.g * light.intensity, light.color.b * light.intensity);
+    gl_.Uniform3f(uniforms.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+    gl_.Uniform3f(uniforms.cameraPosition, eye.x, eye.y, eye.z);
+    if (uniforms.screen >= 0) {
+        GLint viewport[4] = {};
+        gl_.GetIntegerv(GL_VIEWPORT, viewport);
+        gl_.Uniform2f(uniforms.screen, float(viewport[2]), float(viewport[3]));
+    }
+}
+
+void GlRenderer::BindInstances(size_t firstInstance) {
+    gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    size_t base = firstInstance * sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column) {
+        gl_.VertexAttribPointer(FIRST_INSTANCE_ATTRIBUTE + column, 4, GL_FLOAT, GL_FALSE,
+                                sizeof(Instance), Offset(base + column * 4 * sizeof(float)));
+    }
+}
+
+void GlRenderer::DrawEdges(const std::vector<DrawItem>& items) {
+    // Both sides of the band, over what is drawn, without writing depth.
+    gl_.Disable(GL_CULL_FACE);
+    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    for (const Batch& batch : batches_) {
+        const DrawItem& item = items[batch.begin];
+        const GpuMesh& mesh = UploadEdges(*item.mesh);
+        if (mesh.edgeIndexCount == 0) {
+            continue;
+        }
+        UseMaterial(edgeUniforms_, *item.material);
+        gl_.BindVertexArray(mesh.edgeVao);
+        BindInstances(batch.begin);
+        gl_.DrawElementsInstanced(GL_TRIANGLES, mesh.edgeIndexCount, GL_UNSIGNED_INT, nullptr,
+                                  GLsizei(batch.end - batch.begin));
+        ++stats_.edgeDrawCalls;
+    }
+}
+
 void GlRenderer::DrawBatches(const std::vector<DrawItem>& items, size_t firstInstance,
                              bool blended) {
     for (const Batch& batch : batches_) {
         const DrawItem& item = items[batch.begin];
-        UseMaterial(*item.material);
+        UseMaterial(meshUniforms_, *item.material);
         if (blended) {
             if (item.material->additive) {
                 gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
@@ -326,12 +393,7 @@ void GlRenderer::DrawBatches(const std::vector<DrawItem>& items, size_t firstIns
         }
         const GpuMesh& mesh = Upload(*item.mesh);
         gl_.BindVertexArray(mesh.vao);
-        gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        size_t base = (firstInstance + batch.begin) * sizeof(Instance);
-        for (GLuint column = 0; column < 4; ++column) {
-            gl_.VertexAttribPointer(FIRST_INSTANCE_ATTRIBUTE + column, 4, GL_FLOAT, GL_FALSE,
-                                    sizeof(Instance), Offset(base + column * 4 * sizeof(float)));
-        }
+        BindInstances(firstInstance + batch.begin);
         GLsizei count = GLsizei(batch.end - batch.begin);
         gl_.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
         ++stats_.drawCalls;
@@ -339,12 +401,55 @@ void GlRenderer::DrawBatches(const std::vector<DrawItem>& items, size_t firstIns
     }
 }
 
-void GlRenderer::UseMaterial(const Material& m) {
-    gl_.Uniform4f(meshUniforms_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    gl_.Uniform3f(meshUniforms_.emission, m.emission.r, m.emission.g, m.emission.b);
-    gl_.Uniform1f(meshUniforms_.unlit, m.unlit ? 1.0f : 0.0f);
-    gl_.Uniform1f(meshUniforms_.specular, m.specular);
-    gl_.Uniform1f(meshUniforms_.shininess, m.shininess);
+void GlRenderer::UseMaterial(const LitUniforms& uniforms, const Material& m) {
+    gl_.Uniform4f(uniforms.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    gl_.Uniform3f(uniforms.emission, m.emission.r, m.emission.g, m.emission.b);
+    gl_.Uniform1f(uniforms.unlit, m.unlit ? 1.0f : 0.0f);
+    gl_.Uniform1f(uniforms.specular, m.specular);
+    gl_.Uniform1f(uniforms.shininess, m.shininess);
+}
+
+const GlRenderer::GpuMesh& GlRenderer::UploadEdges(const Mesh& mesh) {
+    Upload(mesh);
+    GpuMesh& gpu = gpuMeshes_[mesh.id];
+    if (gpu.edgesMade) {
+        return gpu;
+    }
+    gpu.edgesMade = true;
+    EdgeMesh edges = EdgeMesh::Build(mesh.data, mesh.smoothFolds);
+    if (edges.indices.empty()) {
+        return gpu;
+    }
+    gl_.GenVertexArrays(1, &gpu.edgeVao);
+    gl_.GenBuffers(1, &gpu.edgeVertices);
+    gl_.GenBuffers(1, &gpu.edgeIndices);
+    gl_.BindVertexArray(gpu.edgeVao);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, gpu.edgeVertices);
+    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(edges.vertices.size() * sizeof(EdgeMesh::Vertex)),
+                   edges.vertices.data(), GL_STATIC_DRAW);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.edgeIndices);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(edges.indices.size() * sizeof(uint32_t)),
+                   edges.indices.data(), GL_STATIC_DRAW);
+    constexpr GLsizei stride = sizeof(EdgeMesh::Vertex);
+    const struct {
+        GLuint location;
+        GLint size;
+        size_t offset;
+    } attributes[] = {{0, 4, offsetof(EdgeMesh::Vertex, position)},
+                      {1, 4, offsetof(EdgeMesh::Vertex, other)},
+                      {2, 4, offsetof(EdgeMesh::Vertex, normalA)},
+                      {7, 4, offsetof(EdgeMesh::Vertex, normalB)}};
+    for (const auto& a : attributes) {
+        gl_.EnableVertexAttribArray(a.location);
+        gl_.VertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride, Offset(a.offset));
+    }
+    gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (GLuint column = 0; column < 4; ++column) {
+        gl_.EnableVertexAttribArray(FIRST_INSTANCE_ATTRIBUTE + column);
+        gl_.VertexAttribDivisor(FIRST_INSTANCE_ATTRIBUTE + column, 1);
+    }
+    gpu.edgeIndexCount = GLsizei(edges.indices.size());
+    return gpu;
 }
 
 const GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {

@@ -1,8 +1,8 @@
 #pragma once
 // Draws the scene with OpenGL ES 3.0 (or 3.3 core) into the current context: the mesh
-// renderers batched by material and mesh (one instanced draw per pair), blended materials
-// after them back to front, particles and trail ribbons, all into a multisampled framebuffer
-// where GL offers one; then the UI's draw list on top.
+// renderers batched by material and mesh (one instanced draw per pair), their edges smoothed
+// (or the whole scene multisampled), blended materials after them back to front, particles
+// and trail ribbons; then the UI's draw list on top.
 
 #include "platform/render/GlApi.h"
 #include "platform/render/GlEffects.h"
@@ -23,13 +23,25 @@ class Camera;
 struct LightingSettings;
 struct UiDrawList;
 
+// How the scene's edges are softened.
+enum class AntiAliasing {
+    None,
+    // A band along each silhouette and sharp fold of the opaque meshes, blended over the
+    // scene: on a software rasteriser it touches only the pixels at edges, where
+    // multisampling (or a pass over the whole picture) costs several frames' worth.
+    Edges,
+    // 4 samples a pixel (fewer where GL offers fewer) in a framebuffer of its own, resolved
+    // into the window.
+    Multisample,
+};
+
 class GlRenderer : public Renderer {
 public:
-    // Needs a current context. Shaders are read from `shaderFolder`; the scene is drawn with
-    // up to `samples` samples a pixel (fewer where GL offers fewer, 1 for none). nullptr and
-    // a message when a function is missing or a shader does not build.
+    // Needs a current context. Shaders are read from `shaderFolder`; only those the chosen
+    // anti-aliasing needs are built. nullptr and a message when a function is missing or a
+    // shader does not build.
     static std::unique_ptr<GlRenderer> Create(bool gles, const std::string& shaderFolder,
-                                              int samples, std::string& error);
+                                              AntiAliasing antiAliasing, std::string& error);
     ~GlRenderer() override;
 
     void Render(Scene& scene) override;
@@ -39,12 +51,14 @@ public:
     void Finish() { gl_.Finish(); }
 
     struct Stats {
-        int drawCalls = 0;
+        int drawCalls = 0; // meshes, effects and UI
         int instances = 0;
+        int edgeDrawCalls = 0;
     };
     const Stats& LastFrame() const { return stats_; }
     // Samples a pixel of the scene: 1 without multisampling.
     int Samples() const { return samples_; }
+    AntiAliasing GetAntiAliasing() const { return antiAliasing_; }
 
 private:
     // One mesh renderer this frame: what it is drawn with and its model matrix packed as
@@ -66,6 +80,15 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vertices = 0, indices = 0;
         GLsizei indexCount = 0;
+        // Its outline for edge smoothing, made on first use.
+        GLuint edgeVao = 0, edgeVertices = 0, edgeIndices = 0;
+        GLsizei edgeIndexCount = 0;
+        bool edgesMade = false;
+    };
+    // Uniforms shared by the lit mesh and edge programs.
+    struct LitUniforms {
+        GLint viewProjection, color, emission, unlit, specular, shininess, toLight, lightColor,
+            ambient, cameraPosition, screen;
     };
     struct Texture {
         GLuint id = 0;
@@ -74,7 +97,9 @@ private:
     };
 
     GlRenderer() = default;
-    bool Init(bool gles, const std::string& shaderFolder, int samples, std::string& error);
+    bool Init(bool gles, const std::string& shaderFolder, AntiAliasing antiAliasing,
+              std::string& error);
+    static LitUniforms LitUniformsOf(const GlProgram& program);
     // Binds the framebuffer the scene is drawn into, made or resized to the screen.
     void BindSceneTarget(int width, int height);
     void ResolveSceneTarget(int width, int height);
@@ -84,19 +109,25 @@ private:
     // Splits sorted items into runs of one material and mesh.
     void MakeBatches(const std::vector<DrawItem>& items);
     void DrawBatches(const std::vector<DrawItem>& items, size_t firstInstance, bool blended);
-    void UseMaterial(const Material& material);
+    // The smoothing bands over the opaque batches just drawn.
+    void DrawEdges(const std::vector<DrawItem>& items);
+    void SetFrameUniforms(const LitUniforms& uniforms, const Mat4& viewProjection,
+                          const LightingSettings& light, Vec3 eye);
+    void UseMaterial(const LitUniforms& uniforms, const Material& material);
+    // Points the instance attributes (model matrix columns) of the bound VAO at a batch.
+    void BindInstances(size_t firstInstance);
     const GpuMesh& Upload(const Mesh& mesh);
+    const GpuMesh& UploadEdges(const Mesh& mesh);
     void DrawUi(const UiDrawList& ui, int width, int height);
     GLuint TextureOf(const std::shared_ptr<const Image>& image);
 
     GlApi gl_;
     GlProgram meshProgram_;
     GlProgram uiProgram_;
+    GlProgram edgeProgram_;
     GlEffects effects_;
-    struct {
-        GLint viewProjection, color, emission, unlit, specular, shininess, toLight, lightColor,
-            ambient, cameraPosition;
-    } meshUniforms_{};
+    LitUniforms meshUniforms_{};
+    LitUniforms edgeUniforms_{};
     struct {
         GLint projection, texture, alphaOnly;
     } uiUniforms_{};
@@ -110,6 +141,7 @@ private:
     std::vector<Instance> staging_;
     std::vector<Batch> batches_;
 
+    AntiAliasing antiAliasing_ = AntiAliasing::None;
     int samples_ = 1;
     GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;

@@ -13,6 +13,8 @@ struct Mesh {
     uint32_t id = 0; // 1, 2, 3... in order of creation; 0 is no mesh
     MeshData data;
     Aabb bounds; // local space
+    // Whether edge smoothing softens its folds as well as its silhouettes.
+    bool smoothFolds = true;
 };
 
 } // namespace rv

@@ -25,6 +25,9 @@ public:
         auto mesh = std::make_shared<Mesh>();
         mesh->id = uint32_t(meshes_.size() + 1);
         mesh->data = make();
+        // A plate's outline meets the next piece, where its side walls are hidden: a softened
+        // fold there would draw a seam.
+        mesh->smoothFolds = shape != Shape::Plate;
         for (Vec3 p : mesh->data.positions) {
             mesh->bounds.Encapsulate(p);
         }

@@ -36,8 +36,8 @@ protected:
         std::string error;
         window_ = Window::Open(settings, error);
         ASSERT_TRUE(window_) << error;
-        auto renderer =
-            GlRenderer::Create(window_->IsGles(), ROLVANE_SOURCE_DIR "/assets/shaders", 4, error);
+        auto renderer = GlRenderer::Create(window_->IsGles(), ROLVANE_SOURCE_DIR "/assets/shaders",
+                                           AntiAliasing::Edges, error);
         ASSERT_TRUE(renderer) << error;
         renderer_ = renderer.get();
         game_ = std::make_unique<GameScene>("render/table.json");
