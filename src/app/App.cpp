@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <random>
 
 #ifndef ROLVANE_ASSETS_DIR
@@ -138,12 +139,25 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
         engine.input.Play(std::move(script));
     }
 
-    // The window comes first, so that creation hooks see the real screen size.
+    // The scene is read and checked while the window and its GL context are made (on
+    // another thread: nothing else touches the scene meanwhile); its objects are built after,
+    // so that creation hooks run here and see the real screen size.
     WindowRunner window(engine);
+    LoadErrors errors;
+    bool read = false;
     if (options.headless) {
         engine.screen = {options.width, options.height, 1};
-    } else if (!window.Open(options, err)) {
-        return 2;
+        read = engine.ReadScene(options.scenePath, errors);
+    } else {
+        window.PrepareDriver(options);
+        std::future<bool> reading = std::async(
+            std::launch::async, [&] { return engine.ReadScene(options.scenePath, errors); });
+        bool opened = window.Open(options, err);
+        read = reading.get();
+        if (!opened) {
+            return 2;
+        }
+        window.Attach();
     }
 
     if (!options.recordPath.empty()) {
@@ -154,12 +168,14 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
         }
     }
 
-    LoadErrors errors;
-    if (!engine.LoadScene(options.scenePath, errors)) {
+    if (!read || !engine.BuildScene(errors)) {
         errors.Print(err);
         err << "rolvane: the scene " << options.scenePath << " has " << errors.Count()
             << (errors.Count() == 1 ? " problem\n" : " problems\n");
         return 2;
+    }
+    if (!options.headless) {
+        window.Show();
     }
     engine.Start();
     return options.headless ? RunHeadless(options, engine) : window.Run(options, err);

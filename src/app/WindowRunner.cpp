@@ -23,9 +23,10 @@ double Seconds() {
 } // namespace
 
 WindowRunner::~WindowRunner() {
-    if (renderer_) {
+    if (renderer_ && !unattached_) {
         engine_.SetRenderer(std::make_unique<NullRenderer>());
     }
+    unattached_.reset();
 }
 
 bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
@@ -35,6 +36,7 @@ bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
     settings.sizeGiven = options.sizeGiven;
     // A screenshot run goes as fast as it can.
     settings.vsync = options.screenshotPath.empty();
+    settings.shown = false;
     std::string error;
     window_ = Window::Open(settings, error);
     if (!window_) {
@@ -49,11 +51,22 @@ bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
         return false;
     }
     renderer_ = renderer.get();
+    unattached_ = std::move(renderer);
+    return true;
+}
+
+void WindowRunner::PrepareDriver(const AppOptions& options) {
+    rasterThreadsChosen_ = Window::ChooseSoftwareRasterThreads(options.width, options.height);
+}
+
+void WindowRunner::Attach() {
+    if (rasterThreadsChosen_ && !window_->Software()) {
+        Window::ForgetSoftwareRasterThreads();
+    }
     window_->SetEventListener(
         [this](const SDL_Event& event) { engine_.input.HandleSdlEvent(event, engine_.screen); });
-    engine_.SetRenderer(std::move(renderer));
+    engine_.SetRenderer(std::move(unattached_));
     engine_.screen = window_->DrawableScreen();
-    return true;
 }
 
 int WindowRunner::Run(const AppOptions& options, std::ostream& err) {

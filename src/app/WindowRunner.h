@@ -21,8 +21,15 @@ public:
     WindowRunner(const WindowRunner&) = delete;
     WindowRunner& operator=(const WindowRunner&) = delete;
 
-    // False after printing one message that says what to do instead.
+    // Before Open, while no other thread runs: settings for the GL driver.
+    void PrepareDriver(const AppOptions& options);
+    // Opens the window, hidden, and its renderer; touches nothing of the engine, so the scene
+    // may be read meanwhile. False after printing one message that says what to do instead.
     bool Open(const AppOptions& options, std::ostream& err);
+    // Gives the engine the renderer, the screen and the window's input.
+    void Attach();
+    // Once the scene is known good.
+    void Show() { window_->Show(); }
     // The frame loop; returns the exit status.
     int Run(const AppOptions& options, std::ostream& err);
 
@@ -35,7 +42,9 @@ private:
 
     Engine& engine_;
     std::unique_ptr<Window> window_;
-    GlRenderer* renderer_ = nullptr; // owned by the engine
+    std::unique_ptr<GlRenderer> unattached_;
+    bool rasterThreadsChosen_ = false;
+    GlRenderer* renderer_ = nullptr; // owned by the engine once attached
 };
 
 } // namespace rv

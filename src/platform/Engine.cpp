@@ -36,10 +36,21 @@ Engine::~Engine() {
 }
 
 bool Engine::LoadScene(const std::string& path, LoadErrors& errors) {
-    if (!SceneLoader::Load(*scene_, path, errors)) {
+    return ReadScene(path, errors) && BuildScene(errors);
+}
+
+bool Engine::ReadScene(const std::string& path, LoadErrors& errors) {
+    pendingScene_ = std::make_unique<SceneLoader>();
+    return pendingScene_->Read(*scene_, path, errors);
+}
+
+bool Engine::BuildScene(LoadErrors& errors) {
+    if (!pendingScene_) {
         return false;
     }
-    return true;
+    bool built = pendingScene_->Build(*scene_, errors);
+    pendingScene_.reset();
+    return built;
 }
 
 void Engine::Start() {

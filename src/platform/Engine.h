@@ -27,6 +27,7 @@
 
 namespace rv {
 
+class SceneLoader;
 class TypeRegistry;
 
 // The one EngineContext: it registers its physics, render, effect and UI worlds there, so
@@ -78,6 +79,11 @@ public:
 
     // Loads the scene file and runs the creation hooks; false with the problems on bad data.
     bool LoadScene(const std::string& path, LoadErrors& errors);
+    // LoadScene in two halves (see SceneLoader): ReadScene runs no hook and touches nothing
+    // but the scene, so it may run on another thread while this one opens the window;
+    // BuildScene, on this thread, makes the objects and runs their creation hooks.
+    bool ReadScene(const std::string& path, LoadErrors& errors);
+    bool BuildScene(LoadErrors& errors);
     // First activations of everything loaded so far, in start order.
     void Start();
     // One frame of unscaledSeconds: physics, starts, updates, tweens, late updates,
@@ -103,6 +109,8 @@ private:
     std::unique_ptr<Scene> scene_;
     // After the scene, whose objects its cards are.
     std::unique_ptr<AdMediationService> ads_;
+    // Between ReadScene and BuildScene.
+    std::unique_ptr<SceneLoader> pendingScene_;
     double physicsTimeDebt_ = 0;
     bool paused_ = false;
 };

@@ -190,8 +190,19 @@ void BuildObjects(const SceneFiles& files, Scene& target, const Scene& source, L
 
 } // namespace
 
+struct SceneLoader::Files : SceneFiles {};
+
+SceneLoader::SceneLoader() = default;
+SceneLoader::~SceneLoader() = default;
+
 bool SceneLoader::Load(Scene& scene, const std::string& path, LoadErrors& errors) {
-    SceneFiles files;
+    SceneLoader loader;
+    return loader.Read(scene, path, errors) && loader.Build(scene, errors);
+}
+
+bool SceneLoader::Read(Scene& scene, const std::string& path, LoadErrors& errors) {
+    files_ = std::make_unique<Files>();
+    SceneFiles& files = *files_;
     if (!ReadFiles(path, files, errors)) {
         return false;
     }
@@ -216,10 +227,16 @@ bool SceneLoader::Load(Scene& scene, const std::string& path, LoadErrors& errors
             builder.Finish();
         }
     }
-    if (!errors.Empty()) {
+    return errors.Empty();
+}
+
+bool SceneLoader::Build(Scene& scene, LoadErrors& errors) {
+    if (!files_ || !errors.Empty()) {
         return false;
     }
-    BuildObjects(files, scene, scene, errors, false);
+    BuildObjects(*files_, scene, scene, errors, false);
+    // The parsed files are not needed once the objects stand.
+    files_.reset();
     return errors.Empty();
 }
 

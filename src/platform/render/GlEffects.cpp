@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iostream>
 
 namespace rv {
 
@@ -28,11 +29,11 @@ GlEffects::~GlEffects() {
 bool GlEffects::Init(const GlApi& gl, bool gles, const std::string& shaderFolder,
                      std::string& error) {
     gl_ = &gl;
-    if (!program_.Build(gl, gles, shaderFolder + "/effect.vert", shaderFolder + "/effect.frag",
-                        error)) {
+    // Compiled when the first effect is drawn: many screens show none.
+    if (!program_.Read(gl, gles, shaderFolder + "/effect.vert", shaderFolder + "/effect.frag",
+                       error)) {
         return false;
     }
-    viewProjection_ = program_.Uniform("uViewProjection");
     gl.GenVertexArrays(1, &vao_);
     gl.GenBuffers(1, &vertexBuffer_);
     gl.GenBuffers(1, &indexBuffer_);
@@ -104,13 +105,31 @@ void GlEffects::AddRibbons(const EffectWorld& effects, Vec3 eye) {
     }
 }
 
+bool GlEffects::CompileProgram() {
+    if (program_.Compiled()) {
+        return true;
+    }
+    if (compileFailed_) {
+        return false;
+    }
+    std::string error;
+    if (!program_.Compile(error)) {
+        // Said once; the effects are left out and the game goes on.
+        std::cerr << "rolvane: " << error << "\n";
+        compileFailed_ = true;
+        return false;
+    }
+    viewProjection_ = program_.Uniform("uViewProjection");
+    return true;
+}
+
 int GlEffects::Draw(const EffectWorld& effects, const Mat4& viewProjection, Vec3 eye,
                     Quat eyeRotation) {
     vertices_.clear();
     indices_.clear();
     AddRibbons(effects, eye);
     AddParticles(effects, eyeRotation * Vec3{1, 0, 0}, eyeRotation * Vec3{0, 1, 0});
-    if (indices_.empty()) {
+    if (indices_.empty() || !CompileProgram()) {
         return 0;
     }
     const GlApi& gl = *gl_;

@@ -33,10 +33,12 @@ private:
     };
     void AddParticles(const EffectWorld& effects, Vec3 right, Vec3 up);
     void AddRibbons(const EffectWorld& effects, Vec3 eye);
+    bool CompileProgram();
 
     const GlApi* gl_ = nullptr;
     GlProgram program_;
     GLint viewProjection_ = -1;
+    bool compileFailed_ = false;
     GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
     size_t vertexCapacity_ = 0, indexCapacity_ = 0;
     std::vector<Vertex> vertices_;

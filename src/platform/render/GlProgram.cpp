@@ -26,8 +26,8 @@ bool ReadSource(const std::string& path, bool gles, std::string& source, std::st
     return true;
 }
 
-GLuint Compile(const GlApi& gl, GLenum kind, const std::string& source, const std::string& path,
-               std::string& error) {
+GLuint CompileShader(const GlApi& gl, GLenum kind, const std::string& source,
+                     const std::string& path, std::string& error) {
     GLuint shader = gl.CreateShader(kind);
     const char* text = source.c_str();
     gl.ShaderSource(shader, 1, &text, nullptr);
@@ -54,17 +54,30 @@ GlProgram::~GlProgram() {
 
 bool GlProgram::Build(const GlApi& gl, bool gles, const std::string& vertexPath,
                       const std::string& fragmentPath, std::string& error) {
+    return Read(gl, gles, vertexPath, fragmentPath, error) && Compile(error);
+}
+
+bool GlProgram::Read(const GlApi& gl, bool gles, const std::string& vertexPath,
+                     const std::string& fragmentPath, std::string& error) {
     gl_ = &gl;
-    std::string vertexSource, fragmentSource;
-    if (!ReadSource(vertexPath, gles, vertexSource, error) ||
-        !ReadSource(fragmentPath, gles, fragmentSource, error)) {
-        return false;
+    vertexPath_ = vertexPath;
+    fragmentPath_ = fragmentPath;
+    return ReadSource(vertexPath, gles, vertexSource_, error) &&
+           ReadSource(fragmentPath, gles, fragmentSource_, error);
+}
+
+bool GlProgram::Compile(std::string& error) {
+    if (program_) {
+        return true;
     }
-    GLuint vertex = Compile(gl, GL_VERTEX_SHADER, vertexSource, vertexPath, error);
+    const GlApi& gl = *gl_;
+    const std::string& vertexPath = vertexPath_;
+    const std::string& fragmentPath = fragmentPath_;
+    GLuint vertex = CompileShader(gl, GL_VERTEX_SHADER, vertexSource_, vertexPath, error);
     if (!vertex) {
         return false;
     }
-    GLuint fragment = Compile(gl, GL_FRAGMENT_SHADER, fragmentSource, fragmentPath, error);
+    GLuint fragment = CompileShader(gl, GL_FRAGMENT_SHADER, fragmentSource_, fragmentPath, error);
     if (!fragment) {
         gl.DeleteShader(vertex);
         return false;
@@ -81,8 +94,14 @@ bool GlProgram::Build(const GlApi& gl, bool gles, const std::string& vertexPath,
         char log[2048] = {};
         gl.GetProgramInfoLog(program_, sizeof log, nullptr, log);
         error = "the shaders " + vertexPath + " and " + fragmentPath + " do not link: " + log;
+        gl.DeleteProgram(program_);
+        program_ = 0;
         return false;
     }
+    vertexSource_.clear();
+    vertexSource_.shrink_to_fit();
+    fragmentSource_.clear();
+    fragmentSource_.shrink_to_fit();
     return true;
 }
 

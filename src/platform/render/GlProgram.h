@@ -18,6 +18,12 @@ public:
     // False with a message naming the file on a read, compile or link failure.
     bool Build(const GlApi& gl, bool gles, const std::string& vertexPath,
                const std::string& fragmentPath, std::string& error);
+    // Build in two steps: Read takes the sources in, Compile (which may come later, on first
+    // use) compiles and links them once.
+    bool Read(const GlApi& gl, bool gles, const std::string& vertexPath,
+              const std::string& fragmentPath, std::string& error);
+    bool Compile(std::string& error);
+    bool Compiled() const { return program_ != 0; }
     GLuint Id() const { return program_; }
     // -1 when the program has no such uniform (it may have been optimised away).
     GLint Uniform(const char* name) const;
@@ -25,6 +31,7 @@ public:
 private:
     const GlApi* gl_ = nullptr;
     GLuint program_ = 0;
+    std::string vertexPath_, fragmentPath_, vertexSource_, fragmentSource_;
 };
 
 } // namespace rv

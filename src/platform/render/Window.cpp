@@ -1,7 +1,11 @@
 #include "platform/render/Window.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 
 namespace rv {
 
@@ -43,7 +47,39 @@ void FitToDisplay(Window::Settings& settings) {
     }
 }
 
+// The renderer string of the current context names a software rasteriser.
+bool SoftwareRenderer() {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* renderer = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (renderer == nullptr) {
+        return false;
+    }
+    std::string name(reinterpret_cast<const char*>(renderer));
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+}
+
 } // namespace
+
+int Window::SoftwareRasterThreads(long pixels, int cores) {
+    constexpr double PIXELS_PER_THREAD = 1.0e6;
+    int wanted = int(std::ceil(double(pixels) / PIXELS_PER_THREAD)) - 1;
+    return std::clamp(wanted, 0, std::max(0, cores - 1));
+}
+
+bool Window::ChooseSoftwareRasterThreads(int width, int height) {
+    if (std::getenv("LP_NUM_THREADS") != nullptr) {
+        return false;
+    }
+    int threads =
+        SoftwareRasterThreads(long(width) * long(height), int(std::thread::hardware_concurrency()));
+    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+    return true;
+}
+
+void Window::ForgetSoftwareRasterThreads() {
+    unsetenv("LP_NUM_THREADS");
+}
 
 std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -68,9 +104,11 @@ std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& err
     for (bool gles : {true, false}) {
         SetAttributes(gles);
         // A new window for each try: the pixel format is fixed when the window is made.
-        window->window_ = SDL_CreateWindow(
-            settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-            settings.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window->window_ =
+            SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             settings.width, settings.height,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                 (settings.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
         if (window->window_ == nullptr) {
             lastError = SDL_GetError();
             continue;
@@ -91,6 +129,7 @@ std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& err
         return nullptr;
     }
     SDL_GL_MakeCurrent(window->window_, window->context_);
+    window->software_ = SoftwareRenderer();
     window->vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!window->vsync_) {
         SDL_GL_SetSwapInterval(0);
@@ -169,6 +208,10 @@ void Window::SwapBuffers() {
     SDL_GL_SwapWindow(window_);
 }
 
+void Window::Show() {
+    SDL_ShowWindow(window_);
+}
+
 Screen Window::DrawableScreen() const {
     Screen screen;
     SDL_GL_GetDrawableSize(window_, &screen.width, &screen.height);
@@ -181,7 +224,7 @@ Screen Window::DrawableScreen() const {
 std::string Window::Describe() const {
     return std::string(SDL_GetCurrentVideoDriver()) + " driver, " +
            (gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context" +
-           (vsync_ ? ", vsync" : ", no vsync");
+           (software_ ? " (software)" : "") + (vsync_ ? ", vsync" : ", no vsync");
 }
 
 } // namespace rv

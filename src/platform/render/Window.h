@@ -22,12 +22,26 @@ public:
         // same shape.
         bool sizeGiven = false;
         bool vsync = true;
+        // A window opened hidden waits for Show (the game shows it once its scene is good).
+        bool shown = true;
         std::string title = "Rolvane";
     };
     using EventListener = std::function<void(const SDL_Event&)>;
 
     // nullptr and a message when there is no display or no GL context to be had.
     static std::unique_ptr<Window> Open(const Settings& settings, std::string& error);
+    // Worker threads for Mesa's software rasteriser (its LP_NUM_THREADS) at this many
+    // pixels on this many cores. Measured under llvmpipe: a thread costs CPU time for waiting
+    // on the others, so a small window rasterises on the drawing thread alone (0), and a
+    // larger one takes one more thread for each further million pixels, to hold 60 frames a
+    // second, leaving a core for the game.
+    static int SoftwareRasterThreads(long pixels, int cores);
+    // The driver reads the count when it starts, before anything tells which driver it is:
+    // this sets it for a window of this size unless the player has (then it returns false).
+    // Call it before Open and before other threads run (it changes the environment); after
+    // Open, a window that is not Software() takes it back with ForgetSoftwareRasterThreads.
+    static bool ChooseSoftwareRasterThreads(int width, int height);
+    static void ForgetSoftwareRasterThreads();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -39,6 +53,7 @@ public:
     // Sleeps until an event arrives or `milliseconds` pass, then handles the events.
     void WaitEvents(int milliseconds);
     void SwapBuffers();
+    void Show();
 
     // The close button, Escape, or the system asked the game to end.
     bool QuitRequested() const { return quitRequested_; }
@@ -48,6 +63,8 @@ public:
     Screen DrawableScreen() const;
     bool IsGles() const { return gles_; }
     bool VsyncOn() const { return vsync_; }
+    // Drawn by a software rasteriser (no GPU).
+    bool Software() const { return software_; }
     // The context in one line, for messages.
     std::string Describe() const;
 
@@ -62,6 +79,7 @@ private:
     bool hidden_ = false;
     bool gles_ = true;
     bool vsync_ = false;
+    bool software_ = false;
 };
 
 } // namespace rv

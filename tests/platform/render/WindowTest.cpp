@@ -102,5 +102,27 @@ TEST(Window, TheDrawableScreenIsTheWindowInPixels) {
     EXPECT_FLOAT_EQ(screen.scale, 1.0f);
 }
 
+TEST(Window, SoftwareRasterThreadsGrowWithThePixelsAndLeaveACoreFree) {
+    struct Case {
+        long pixels;
+        int cores;
+        int threads;
+    };
+    const Case cases[] = {
+        {540 * 960, 15, 0},    // the default window: the drawing thread alone
+        {1000000, 15, 0},      //
+        {1000001, 15, 1},      //
+        {1080 * 1920, 15, 2},  // twice the side
+        {1080 * 1920, 2, 1},   // a core stays with the game
+        {1080 * 1920, 1, 0},   //
+        {8192L * 8192L, 4, 3}, // the largest window
+        {8192L * 8192L, 0, 0}, // core count unknown
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Window::SoftwareRasterThreads(c.pixels, c.cores), c.threads)
+            << c.pixels << " pixels on " << c.cores << " cores";
+    }
+}
+
 } // namespace
 } // namespace rv
