@@ -20,6 +20,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace rv::test {
 namespace {
 
@@ -102,10 +104,12 @@ constexpr int CLOSE_X = 445, CLOSE_Y = 100;
 class AdWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Each test its own folder, since ctest runs them side by side.
+        // Each test its own folder, since ctest runs them side by side (and other builds on
+        // the machine may run the same test at the same time).
         base = fs::path(::testing::TempDir()) /
                (std::string("ad-window-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                std::to_string(getpid()));
         fs::remove_all(base);
         for (const char* folder : {"scene", "fonts", "sprites"}) {
             fs::create_directories(base / "assets" / folder);
