@@ -59,6 +59,42 @@ def capsule(ax, ay, bx, by, r):
     return d
 
 
+def polygon(points):
+    """A closed polygon given by its corners in order."""
+    def d(x, y):
+        best = float("inf")
+        inside = False
+        n = len(points)
+        for i in range(n):
+            ax, ay = points[i]
+            bx, by = points[(i + 1) % n]
+            vx, vy = bx - ax, by - ay
+            t = max(0.0, min(1.0, ((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy)))
+            best = min(best, math.hypot(x - ax - vx * t, y - ay - vy * t))
+            if (ay > y) != (by > y) and x < ax + (y - ay) * vx / (by - ay):
+                inside = not inside
+        return -best if inside else best
+    return d
+
+
+def arc(cx, cy, r, width, start_deg, end_deg):
+    """A band of the given width along a circle, from start to end angle (degrees,
+    counter-clockwise from +x, y up on the picture)."""
+    def d(x, y):
+        a = math.degrees(math.atan2(cy - y, x - cx)) % 360
+        lo, hi = start_deg % 360, end_deg % 360
+        within = lo <= a <= hi if lo <= hi else (a >= lo or a <= hi)
+        if within:
+            return abs(math.hypot(x - cx, y - cy) - r) - width / 2
+        ends = []
+        for deg in (start_deg, end_deg):
+            ex = cx + r * math.cos(math.radians(deg))
+            ey = cy - r * math.sin(math.radians(deg))
+            ends.append(math.hypot(x - ex, y - ey) - width / 2)
+        return min(ends)
+    return d
+
+
 def union(*shapes):
     return lambda x, y: min(s(x, y) for s in shapes)
 
@@ -113,6 +149,49 @@ def main():
             circle(94, 75, 10),
             capsule(46, 100, 28, 80, 10),          # thumb
         ), outline=4.0)),
+        # The vibration switch: a phone with its buzz, and the same phone struck through.
+        "vibro_on.png": (128, render(128, union(
+            subtract(rounded_box(64, 64, 24, 40, 8), rounded_box(64, 62, 16, 30, 3)),
+            circle(64, 98, 3.5),
+            capsule(22, 44, 22, 84, 4.5), capsule(106, 44, 106, 84, 4.5),
+            capsule(10, 54, 10, 74, 4.5), capsule(118, 54, 118, 74, 4.5),
+        ))),
+        "vibro_off.png": (128, render(128, union(
+            subtract(subtract(rounded_box(64, 64, 24, 40, 8), rounded_box(64, 62, 16, 30, 3)),
+                     capsule(20, 20, 108, 108, 11)),
+            subtract(circle(64, 98, 3.5), capsule(20, 20, 108, 108, 11)),
+            capsule(24, 24, 104, 104, 5),
+        ))),
+        # The shop: a bag with its handle.
+        "shop.png": (128, render(128, union(
+            rounded_box(64, 78, 38, 34, 8),
+            subtract(arc(64, 46, 18, 8, 0, 180), rounded_box(64, 78, 38, 34, 8)),
+        ))),
+        # No ads: a prohibition ring; the button's text sits inside it.
+        "no_ads.png": (128, render(128, union(
+            subtract(circle(64, 64, 60), circle(64, 64, 48)),
+            capsule(28, 100, 100, 28, 6),
+        ))),
+        # The skip button: fast forward to the end.
+        "skip.png": (128, render(128, union(
+            polygon([(14, 28), (58, 64), (14, 100)]),
+            polygon([(56, 28), (100, 64), (56, 100)]),
+            rounded_box(108, 64, 6, 36, 3),
+        ))),
+        # Next level.
+        "play.png": (128, render(128, polygon([(34, 20), (108, 64), (34, 108)]))),
+        # Restart: an arrow going round.
+        "restart.png": (128, render(128, union(
+            arc(64, 66, 38, 14, 120, 420 - 40),
+            polygon([(64 + 38 * math.cos(math.radians(95)) - 4, 66 - 38 * math.sin(math.radians(95)) - 22),
+                     (64 + 38 * math.cos(math.radians(95)) + 22, 66 - 38 * math.sin(math.radians(95))),
+                     (64 + 38 * math.cos(math.radians(95)) - 4, 66 - 38 * math.sin(math.radians(95)) + 22)]),
+        ))),
+        # Rewarded video: a film camera, on the buttons that play one.
+        "video.png": (128, render(128, union(
+            rounded_box(52, 64, 40, 30, 10),
+            polygon([(90, 64), (120, 40), (120, 88)]),
+        ))),
     }
     for name, (size, pixels) in sprites.items():
         write_png(os.path.join(OUT, name), size, size, pixels)

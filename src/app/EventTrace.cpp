@@ -9,6 +9,10 @@
 #include "play/Cue.h"
 #include "services/AdvertisingManager.h"
 #include "table/Hole.h"
+#include "ui/DeadScreen.h"
+#include "ui/EndScreen.h"
+#include "ui/RestartScreen.h"
+#include "ui/UiManager.h"
 
 namespace rv {
 
@@ -60,6 +64,12 @@ void EventTrace::Hook(bool on) {
                                           on);
     Watch<&Hole::OnHoleHitAnnouncerNeededShow>(
         this, &EventTrace::Record<&Hole::OnHoleHitAnnouncerNeededShow, Vec3>, on);
+    Watch<&UiManager::OnSkip>(this, &EventTrace::Record<&UiManager::OnSkip>, on);
+    Watch<&EndScreen::OnNextLevel>(this, &EventTrace::Record<&EndScreen::OnNextLevel>, on);
+    Watch<&DeadScreen::OnRestart>(this, &EventTrace::Record<&DeadScreen::OnRestart>, on);
+    Watch<&DeadScreen::OnReborn>(this, &EventTrace::Record<&DeadScreen::OnReborn>, on);
+    Watch<&RestartScreen::OnRestartNew>(this, &EventTrace::Record<&RestartScreen::OnRestartNew>,
+                                        on);
 }
 
 } // namespace rv

@@ -54,6 +54,15 @@
 #include "table/HoleMagnet.h"
 #include "table/MovingObstacle.h"
 #include "table/NegativeObstacle.h"
+#include "ui/AppearAnimation.h"
+#include "ui/DeadScreen.h"
+#include "ui/EndScreen.h"
+#include "ui/GameScreen.h"
+#include "ui/MenuScreen.h"
+#include "ui/RestartScreen.h"
+#include "ui/StageImage.h"
+#include "ui/StagesBar.h"
+#include "ui/UiManager.h"
 
 namespace rv {
 
@@ -130,6 +139,17 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.RegisterComponent<AnnouncerController>("AnnouncerController");
     registry.RegisterComponent<HoleHitAnnouncer>("HoleHitAnnouncer");
     registry.RegisterComponent<HoleHitBigAnnouncer>("HoleHitBigAnnouncer");
+
+    // Screens and HUD
+    registry.RegisterComponent<UiManager>("UiManager");
+    registry.RegisterComponent<GameScreen>("GameScreen");
+    registry.RegisterComponent<MenuScreen>("MenuScreen");
+    registry.RegisterComponent<EndScreen>("EndScreen");
+    registry.RegisterComponent<DeadScreen>("DeadScreen");
+    registry.RegisterComponent<RestartScreen>("RestartScreen");
+    registry.RegisterComponent<StagesBar>("StagesBar");
+    registry.RegisterComponent<StageImage>("StageImage");
+    registry.RegisterComponent<AppearAnimation>("AppearAnimation");
 }
 
 } // namespace rv

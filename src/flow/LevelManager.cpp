@@ -9,6 +9,10 @@
 #include "services/AnalyticsKeys.h"
 #include "services/AnalyticsManager.h"
 #include "services/StatisticsManager.h"
+#include "ui/DeadScreen.h"
+#include "ui/EndScreen.h"
+#include "ui/RestartScreen.h"
+#include "ui/UiManager.h"
 
 namespace rv {
 
@@ -62,6 +66,11 @@ void LevelManager::OnCreate() {
     Level::OnLevelEnded.Subscribe(this, &LevelManager::Level_OnLevelEnded);
     Ball::OnShot.Subscribe(this, &LevelManager::Ball_OnShot);
     Ball::OnBallStopped.Subscribe(this, &LevelManager::Ball_OnBallStopped);
+    DeadScreen::OnRestart.Subscribe(this, &LevelManager::DeadScreenOnRestart);
+    RestartScreen::OnRestartNew.Subscribe(this, &LevelManager::RestartScreenOnRestartNew);
+    DeadScreen::OnReborn.Subscribe(this, &LevelManager::DeadScreenOnReborn);
+    EndScreen::OnNextLevel.Subscribe(this, &LevelManager::EndScreenOnNextLevel);
+    UiManager::OnSkip.Subscribe(this, &LevelManager::UiManagerOnSkip);
 }
 
 void LevelManager::OnStart() {
@@ -72,6 +81,11 @@ void LevelManager::OnDestroy() {
     Level::OnLevelEnded.Unsubscribe(this, &LevelManager::Level_OnLevelEnded);
     Ball::OnShot.Unsubscribe(this, &LevelManager::Ball_OnShot);
     Ball::OnBallStopped.Unsubscribe(this, &LevelManager::Ball_OnBallStopped);
+    DeadScreen::OnRestart.Unsubscribe(this, &LevelManager::DeadScreenOnRestart);
+    RestartScreen::OnRestartNew.Unsubscribe(this, &LevelManager::RestartScreenOnRestartNew);
+    DeadScreen::OnReborn.Unsubscribe(this, &LevelManager::DeadScreenOnReborn);
+    EndScreen::OnNextLevel.Unsubscribe(this, &LevelManager::EndScreenOnNextLevel);
+    UiManager::OnSkip.Unsubscribe(this, &LevelManager::UiManagerOnSkip);
     if (instance_.Get() == this) {
         instance_.Reset();
     }

@@ -23,6 +23,7 @@ void CameraFollower::Load(FieldReader& reader) {
 void CameraFollower::OnCreate() {
     LevelManager::OnBallCreated.Subscribe(this, &CameraFollower::LevelManager_OnBallCreated);
     LevelManager::OnStageComplete.Subscribe(this, &CameraFollower::LevelManager_OnStageComplete);
+    LevelManager::OnLevelStarted.Subscribe(this, &CameraFollower::LevelManager_OnLevelStarted);
     Ball::OnShot.Subscribe(this, &CameraFollower::Ball_OnShot);
     SetCurrentCameraState(CameraState::None);
 }
@@ -37,6 +38,7 @@ void CameraFollower::OnDestroy() {
     tweens.Kill(NEW_LEVEL_MOVE_ID);
     LevelManager::OnBallCreated.Unsubscribe(this, &CameraFollower::LevelManager_OnBallCreated);
     LevelManager::OnStageComplete.Unsubscribe(this, &CameraFollower::LevelManager_OnStageComplete);
+    LevelManager::OnLevelStarted.Unsubscribe(this, &CameraFollower::LevelManager_OnLevelStarted);
     Ball::OnShot.Unsubscribe(this, &CameraFollower::Ball_OnShot);
 }
 
@@ -47,8 +49,19 @@ void CameraFollower::LevelManager_OnBallCreated(Ball* ball) {
     GetEngine().tweens.Complete(NEW_LEVEL_MOVE_ID);
 }
 
-void CameraFollower::LevelManager_OnStageComplete(int /*stageNumber*/) {
+void CameraFollower::LevelManager_OnStageComplete(int stageNumber) {
+    // A won level's ball below the fall line repeats the last number on every frame; only a
+    // stage further on is a new glide.
+    if (stageNumber <= lastStageNumber_) {
+        return;
+    }
+    lastStageNumber_ = stageNumber;
     SetCurrentCameraState(CameraState::PrepareShot);
+}
+
+void CameraFollower::LevelManager_OnLevelStarted(const std::vector<Handle<Level>>& /*stages*/,
+                                                 int /*levelNumber*/) {
+    lastStageNumber_ = 1;
 }
 
 void CameraFollower::Ball_OnShot() {

@@ -16,9 +16,12 @@
 #include "platform/math/Math.h"
 #include "play/CameraState.h"
 
+#include <vector>
+
 namespace rv {
 
 class Ball;
+class Level;
 
 class CameraFollower : public Component {
 public:
@@ -41,7 +44,9 @@ public:
     GameObject* FollowTarget() const { return followTarget_.Get(); }
 
     void LevelManager_OnBallCreated(Ball* ball);
+    // A stage number not above the last one handled since the level started is nothing new.
     void LevelManager_OnStageComplete(int stageNumber);
+    void LevelManager_OnLevelStarted(const std::vector<Handle<Level>>& stages, int levelNumber);
     void Ball_OnShot();
 
     void Load(FieldReader& reader) override;
@@ -64,6 +69,7 @@ private:
     CameraState cameraState_ = CameraState::None;
     FollowStep updateFollow_ = FollowStep::None;
     Handle<GameObject> followTarget_;
+    int lastStageNumber_ = 0;
 };
 
 } // namespace rv

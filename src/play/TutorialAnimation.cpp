@@ -76,7 +76,14 @@ void TutorialAnimation::PlaceAtBall() {
     Camera* camera = mainCamera_.Get();
     if (ball != nullptr && camera != nullptr) {
         Vec3 s = camera->WorldToScreenPoint(ball->GetTransform().Position());
-        startPosition_.y = s.y + ballYOffset;
+        // The screen height in the picture's own units: on a scaled canvas a pixel is not a
+        // unit, so the pixel offset from where the pivot sits now is divided by the scale.
+        UiPlacement placed = rect->Placement();
+        float localScale = rect->GetTransform().LocalScale().y;
+        float pixelsPerUnit = localScale != 0 ? placed.scale.y / localScale : 0;
+        if (pixelsPerUnit != 0) {
+            startPosition_.y += (s.y - placed.origin.y) / pixelsPerUnit + ballYOffset;
+        }
     }
     rect->anchoredPosition = startPosition_;
 }

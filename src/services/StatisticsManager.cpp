@@ -2,6 +2,7 @@
 
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
+#include "ui/DeadScreen.h"
 
 namespace rv {
 
@@ -22,8 +23,9 @@ void StatisticsManager::SetLevelRevivesCount(int value) {
 }
 
 float StatisticsManager::SecInSession() const {
-    int64_t elapsed = GetEngine().Time().Now().ToSeconds() - openTime_.ToSeconds();
-    // The seconds component of the span; C++ keeps the sign of a negative span, as wanted.
+    // Whole seconds of a span measured to the fraction, so 59.9 s reads 59 wherever the
+    // session began within its second. C++ keeps the sign of a negative span, as wanted.
+    auto elapsed = int64_t(GetEngine().Time().NowSeconds() - openTime_);
     return float(elapsed % 60);
 }
 
@@ -44,10 +46,11 @@ void StatisticsManager::DeadScreenOnRestart() {
 
 void StatisticsManager::OnCreate() {
     LevelManager::OnLevelEnded.Subscribe(this, &StatisticsManager::LevelManagerOnLevelEnded);
+    DeadScreen::OnRestart.Subscribe(this, &StatisticsManager::DeadScreenOnRestart);
 }
 
 void StatisticsManager::OnStart() {
-    openTime_ = GetEngine().Time().Now();
+    openTime_ = GetEngine().Time().NowSeconds();
     instance_ = this;
 }
 
@@ -56,12 +59,13 @@ void StatisticsManager::OnPause(bool paused) {
         sessionRevivesCount_ = 0;
         sessionAttemptsCount_ = 0;
     } else {
-        openTime_ = GetEngine().Time().Now();
+        openTime_ = GetEngine().Time().NowSeconds();
     }
 }
 
 void StatisticsManager::OnDestroy() {
     LevelManager::OnLevelEnded.Unsubscribe(this, &StatisticsManager::LevelManagerOnLevelEnded);
+    DeadScreen::OnRestart.Unsubscribe(this, &StatisticsManager::DeadScreenOnRestart);
 }
 
 } // namespace rv

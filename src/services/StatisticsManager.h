@@ -6,7 +6,6 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
-#include "platform/core/LocalTime.h"
 
 namespace rv {
 
@@ -43,7 +42,8 @@ private:
 
     int sessionRevivesCount_ = 0;
     int sessionAttemptsCount_ = 0;
-    DateTime openTime_;
+    // When the session began: local seconds with their fraction.
+    double openTime_ = 0;
 };
 
 } // namespace rv

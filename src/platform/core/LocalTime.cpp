@@ -82,4 +82,14 @@ DateTime SystemLocalTime::Now() const {
             local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
+double SystemLocalTime::NowSeconds() const {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    DateTime calendar{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                      local.tm_hour,        local.tm_min,     local.tm_sec};
+    return double(calendar.ToSeconds()) + double(now.tv_nsec) * 1e-9;
+}
+
 } // namespace rv

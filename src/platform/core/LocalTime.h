@@ -22,6 +22,9 @@ class LocalTime {
 public:
     virtual ~LocalTime() = default;
     virtual DateTime Now() const = 0;
+    // The same moment as seconds since 1970-01-01 00:00:00 of the local calendar, with the
+    // fraction of the current second, for spans measured finer than whole seconds.
+    virtual double NowSeconds() const { return double(Now().ToSeconds()); }
     // Called once per frame with the unscaled frame time.
     virtual void Advance(double /*seconds*/) {}
 };
@@ -30,6 +33,7 @@ public:
 class SystemLocalTime : public LocalTime {
 public:
     DateTime Now() const override;
+    double NowSeconds() const override;
 };
 
 // Starts at a given time and moves only with the frames, so runs replay exactly.
@@ -37,6 +41,7 @@ class SteppedLocalTime : public LocalTime {
 public:
     explicit SteppedLocalTime(DateTime start) : seconds_(double(start.ToSeconds())) {}
     DateTime Now() const override { return DateTime::FromSeconds(int64_t(seconds_)); }
+    double NowSeconds() const override { return seconds_; }
     void Advance(double seconds) override { seconds_ += seconds; }
     void Set(DateTime t) { seconds_ = double(t.ToSeconds()); }
 

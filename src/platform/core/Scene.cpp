@@ -211,18 +211,29 @@ void Scene::RunLateUpdates() {
 }
 
 void Scene::RunPause(bool paused) {
-    size_t objectCount = objects_.size();
-    for (size_t i = 0; i < objectCount; ++i) {
-        GameObject* object = objects_[i].get();
+    // Ordered by start order, not by where objects sit in the scene file: going to the
+    // background runs the last-started first (the level controller reports its session
+    // before the statistics it reads clear them); coming back runs in start order.
+    std::vector<Handle<Component>> hooks;
+    for (const auto& object : objects_) {
         if (object->destroyed_) {
             continue;
         }
-        size_t componentCount = object->components_.size();
-        for (size_t k = 0; k < componentCount; ++k) {
-            Component* c = object->components_[k].get();
-            if (c->created_ && c->IsActiveAndEnabled()) {
-                c->OnPause(paused);
+        for (const auto& c : object->components_) {
+            if (c->created_ && !c->destroyed_) {
+                hooks.emplace_back(c.get());
             }
+        }
+    }
+    std::stable_sort(hooks.begin(), hooks.end(),
+                     [paused](const Handle<Component>& a, const Handle<Component>& b) {
+                         return paused ? a->startOrder_ > b->startOrder_
+                                       : a->startOrder_ < b->startOrder_;
+                     });
+    for (const Handle<Component>& handle : hooks) {
+        Component* c = handle.Get();
+        if (c && c->IsActiveAndEnabled()) {
+            c->OnPause(paused);
         }
     }
 }

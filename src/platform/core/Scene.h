@@ -59,6 +59,7 @@ public:
     void RunStarts();
     void RunUpdates();
     void RunLateUpdates();
+    // To the background in descending start order, back again in ascending start order.
     void RunPause(bool paused);
     void ReleaseDestroyed();
 

@@ -1,0 +1,29 @@
+#include "ui/BaseScreen.h"
+
+#include "platform/core/FieldReader.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+namespace rv {
+
+void BaseScreen::Load(FieldReader& reader) {
+    reader.ReadEnum("screenType", screenType,
+                    {{"None", ScreenType::None},
+                     {"Menu", ScreenType::Menu},
+                     {"Game", ScreenType::Game},
+                     {"End", ScreenType::End},
+                     {"Dead", ScreenType::Dead},
+                     {"Debug", ScreenType::Debug},
+                     {"Restart", ScreenType::Restart}});
+}
+
+void BaseScreen::Show() {
+    Object().SetActive(true);
+}
+
+void BaseScreen::Hide() {
+    Object().SetActive(false);
+    GetScene().Destroy(&Object());
+}
+
+} // namespace rv
