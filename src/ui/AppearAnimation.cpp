@@ -14,8 +14,22 @@ void AppearAnimation::Load(FieldReader& reader) {
     reader.ReadAtLeast("delay", delay, 0.0f);
 }
 
+void AppearAnimation::OnCreate() {
+    // Hidden from the start, so the frame before the first activation shows nothing yet.
+    Hide();
+}
+
 void AppearAnimation::OnStart() {
     Play();
+}
+
+void AppearAnimation::Hide() {
+    if (UiRect* rect = Object().GetComponent<UiRect>()) {
+        rect->GetTransform().SetLocalScale({fromScale, fromScale, fromScale});
+    }
+    if (OpacityGroup* group = Object().GetComponent<OpacityGroup>()) {
+        group->alpha = 0;
+    }
 }
 
 void AppearAnimation::OnDestroy() {
@@ -25,8 +39,8 @@ void AppearAnimation::OnDestroy() {
 void AppearAnimation::Play() {
     TweenManager& tweens = GetEngine().tweens;
     tweens.Kill(this);
+    Hide();
     if (UiRect* rect = Object().GetComponent<UiRect>()) {
-        rect->GetTransform().SetLocalScale({fromScale, fromScale, fromScale});
         TweenScale(tweens, *rect, {1, 1}, animation.duration)
             .SetEase(animation.curve)
             .SetDelay(delay)
@@ -34,7 +48,6 @@ void AppearAnimation::Play() {
             .SetId(this);
     }
     if (OpacityGroup* group = Object().GetComponent<OpacityGroup>()) {
-        group->alpha = 0;
         TweenOpacity(tweens, *group, 1, animation.duration)
             .SetEase(animation.curve)
             .SetDelay(delay)

@@ -22,8 +22,12 @@ public:
     void Play();
 
     void Load(FieldReader& reader) override;
+    void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
+
+private:
+    void Hide();
 };
 
 } // namespace rv

@@ -224,9 +224,13 @@ TEST(GameSceneAppTest, FirstTraceLineWithAFreshDataFolderAndTypedAnalytics) {
                              " --trace " + (dir / "trace.jsonl").string());
     ASSERT_EQ(r.status, 0) << r.output;
     std::ifstream trace(dir / "trace.jsonl");
-    std::string first;
-    std::getline(trace, first);
-    json line = json::parse(first);
+    std::string text;
+    std::getline(trace, text);
+    // The menu is put up while the scene is made, before the first level starts.
+    EXPECT_EQ(json::parse(text), (json{{"frame", 0}, {"kind", "screen"}, {"name", "Menu"}}));
+    json line;
+    while (std::getline(trace, text) && (line = json::parse(text))["kind"] != "log") {
+    }
     EXPECT_EQ(line["kind"], "log");
     EXPECT_EQ(line["name"], "LEVEL_START");
     EXPECT_TRUE(line["params"]["level_number"].is_number());

@@ -1,11 +1,13 @@
 #pragma once
-// A player of the real game scene who shoots through the pointer only: each shot is a
-// scripted press, pull and release on the input surface, played through the engine's script
-// input, as a player lining up a shot would.
+// A player of the real game scene who acts through the pointer only: each shot is a scripted
+// press, pull and release on the input surface, played through the engine's script input, as a
+// player lining up a shot would, and each button is pressed and released over its middle. What
+// it plays is kept as an input script, so the same session replays with --input.
 
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
 #include "platform/input/InputScript.h"
+#include "platform/ui/UiRect.h"
 #include "play/Ball.h"
 #include "play/BallControll.h"
 #include "play/Cue.h"
@@ -21,8 +23,8 @@
 namespace rv::test {
 
 inline constexpr int MAX_WAIT_FRAMES = 900;
-// Where the finger goes down, in window pixels from the top-left: low on the table.
-inline constexpr Vec2 PRESS{270, 640};
+// Where the finger goes down, as a share of the window from the top-left: low on the table.
+inline constexpr Vec2 PRESS_SHARE{0.5f, 2.0f / 3.0f};
 // Beyond the engine's drag threshold of 10 points.
 inline constexpr float DRAG_START_PIXELS = 14;
 inline constexpr int DRAG_STEPS = 8;
@@ -46,10 +48,12 @@ class DragPlayer {
 public:
     using json = nlohmann::ordered_json;
 
-    // beforeStart may change the loaded scene before its first frame.
+    // beforeStart may change the loaded scene before its first frame; screen is the window
+    // size in pixels.
     explicit DragPlayer(const std::string& storePath,
-                        const std::function<void(GameHarness&)>& beforeStart = {})
-        : game(GameScenePath(), storePath) {
+                        const std::function<void(GameHarness&)>& beforeStart = {},
+                        Screen screen = {})
+        : game(GameScenePath(), storePath, 1, {2026, 12, 22, 10, 0, 0}, {}, screen) {
         EXPECT_TRUE(game.loaded) << game.ErrorText();
         if (beforeStart) {
             beforeStart(game);
@@ -100,13 +104,15 @@ public:
         Vec2 finger{-length * std::sin(radians) * surface->Resolution().x,
                     length * std::cos(radians) * surface->Resolution().y};
         Vec2 unit = finger.Length() > 0 ? finger.Normalized() : Vec2{0, 1};
-        Vec2 begin = PRESS + unit * DRAG_START_PIXELS;
+        const Screen& screen = game.engine().screen;
+        Vec2 press{PRESS_SHARE.x * float(screen.width), PRESS_SHARE.y * float(screen.height)};
+        Vec2 begin = press + unit * DRAG_START_PIXELS;
         long frame = Frame() + 1;
         std::ostringstream lines;
         auto line = [&](const char* kind, Vec2 p) {
             lines << frame << " " << kind << " " << p.x << " " << p.y << "\n";
         };
-        line("down", PRESS);
+        line("down", press);
         ++frame;
         line("move", begin); // the drag begins here
         for (int k = 1; k <= DRAG_STEPS; ++k) {
@@ -142,6 +148,37 @@ public:
         std::optional<HoleAim> aim = AimAtNearestHole(*ball, *piece);
         ASSERT_TRUE(aim);
         Drag(aim->angle, CoefficientFor(cue->forceCurve, aim->coefficient));
+    }
+
+    // Presses and releases over the middle of an element, on the next two frames.
+    void Click(const UiRect& element) {
+        Vec2 min, max;
+        element.Placement().ScreenBounds(min, max);
+        Vec2 at = (min + max) * 0.5f;
+        // Script pixels are from the top-left.
+        float y = float(game.engine().screen.height) - at.y;
+        std::ostringstream lines;
+        lines << Frame() + 1 << " down " << at.x << " " << y << "\n";
+        lines << Frame() + 2 << " up " << at.x << " " << y << "\n";
+        Play(lines.str());
+        game.Frames(2);
+    }
+    template <class C> void Click(const C* component) {
+        ASSERT_NE(component, nullptr);
+        const UiRect* rect = component->Object().template GetComponent<UiRect>();
+        ASSERT_NE(rect, nullptr);
+        Click(*rect);
+    }
+
+    // Frames until done() holds; false if it never does within maxFrames.
+    template <class Done> bool WaitFor(Done done, int maxFrames = MAX_WAIT_FRAMES) {
+        for (int f = 0; f < maxFrames; ++f) {
+            if (done()) {
+                return true;
+            }
+            game.Frames(1);
+        }
+        return done();
     }
 
     // Frames until the stage number changes or OnLevelEnded is raised; false if neither.

@@ -23,11 +23,14 @@ public:
     using AdsFactory = std::function<std::unique_ptr<AdMediationService>(Engine&)>;
 
     // ads makes the ad service to play against; without it, the engine's own (never fills).
+    // screen: the window size in pixels the game is laid out for.
     explicit GameHarness(const std::string& scenePath, const std::string& storePath = "",
                          uint64_t seed = 1, DateTime start = {2026, 12, 22, 10, 0, 0},
-                         const AdsFactory& ads = {}) {
+                         const AdsFactory& ads = {}, Screen screen = {}) {
         RegisterGameTypes(registry_);
         engine_ = std::make_unique<Engine>(registry_);
+        // Before the scene loads, so creation hooks see the size, as in the executable.
+        engine_->screen = screen;
         engine_->SetRandom(std::make_unique<SeededRandom>(seed));
         auto time = std::make_unique<SteppedLocalTime>(start);
         time_ = time.get();
