@@ -303,10 +303,18 @@ TEST_F(AdsRun, AdsJsonlShowsTheStartUpInOrderThenTheBannerFromEnoughLevels) {
         ASSERT_EQ(run.status, 0) << run.output;
         std::vector<json> lines = Read(fs::path(dir) / "ads.jsonl");
         std::vector<std::string> calls;
+        std::vector<bool> rewardedAnswers;
         for (const json& line : lines) {
-            if (line.contains("call")) {
+            // The skip button asks for a rewarded video every frame; the service writes the
+            // answer only when it changes.
+            if (line.contains("call") && line["call"] == "isRewardedVideoAvailable") {
+                rewardedAnswers.push_back(line["answer"]);
+            } else if (line.contains("call")) {
                 calls.push_back(line["call"]);
             }
+        }
+        for (size_t i = 1; i < rewardedAnswers.size(); ++i) {
+            EXPECT_NE(rewardedAnswers[i], rewardedAnswers[i - 1]) << "answer " << i;
         }
         std::vector<std::string> expected{"init", "validateIntegration", "shouldTrackNetworkState",
                                           "loadInterstitial"};
