@@ -4,6 +4,8 @@
 #include "platform/core/FieldReader.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "ui/EndScreen.h"
+#include "ui/UiManager.h"
 
 namespace rv {
 
@@ -18,7 +20,17 @@ void ChangeColor::Load(FieldReader& reader) {
 }
 
 void ChangeColor::OnStart() {
+    // Subscribed here rather than on creation: the level controller subscribes on creation,
+    // so on a skip it has advanced the count before this reads it, wherever the two objects
+    // sit in the scene.
+    EndScreen::OnNextLevel.Subscribe(this, &ChangeColor::EndScreenOnNextLevel);
+    UiManager::OnSkip.Subscribe(this, &ChangeColor::UiManagerOnSkip);
     ChangeColorOnLevel(CompletedLevels());
+}
+
+void ChangeColor::OnDestroy() {
+    EndScreen::OnNextLevel.Unsubscribe(this, &ChangeColor::EndScreenOnNextLevel);
+    UiManager::OnSkip.Unsubscribe(this, &ChangeColor::UiManagerOnSkip);
 }
 
 int ChangeColor::CompletedLevels() {

@@ -40,6 +40,7 @@ public:
 
     void Load(FieldReader& reader) override;
     void OnStart() override;
+    void OnDestroy() override;
 
 private:
     // LastCompletedLevelNumber, or 0 without a level controller.
