@@ -119,6 +119,30 @@ TEST_F(CameraRig, HoldsAfterAShotUntilTheBallHasRunAwayThenChases) {
     ExpectNear(CameraAt(), Vec3{0.5f, 0.2f, 3.5f} + OFFSET, "settled");
 }
 
+TEST_F(CameraRig, AStageNumberNotAboveTheLastOneSinceTheLevelStartedIsNothingNew) {
+    NewBallAt({0, 0.2f, 0});
+    ballObject->transform.SetPosition({0, 0.2f, 20});
+    LevelManager::OnStageComplete.Raise(2);
+    game.Seconds(1);
+    ASSERT_EQ(follower->CurrentCameraState(), CameraState::Follow);
+    // After the last hole of a won level the ball falls below the line, and the controller
+    // raises the same number on every frame: the camera stays with the ball, no new glide.
+    log.changes.clear();
+    for (int i = 0; i < 30; ++i) {
+        ballObject->transform.SetPosition({0, 0.2f - 0.1f * float(i), 20});
+        LevelManager::OnStageComplete.Raise(2);
+        game.Frames(1);
+    }
+    LevelManager::OnStageComplete.Raise(1);
+    EXPECT_TRUE(log.changes.empty());
+    EXPECT_EQ(follower->CurrentCameraState(), CameraState::Follow);
+
+    // A new level counts from its first stage again.
+    LevelManager::OnLevelStarted.Raise({}, 2);
+    LevelManager::OnStageComplete.Raise(2);
+    EXPECT_EQ(log.changes, (States{{CameraState::Follow, CameraState::PrepareShot}}));
+}
+
 TEST_F(CameraRig, FrozenAxesNeverMove) {
     follower->freezeX = true;
     follower->freezeY = true;

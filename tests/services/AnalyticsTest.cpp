@@ -4,6 +4,8 @@
 #include "services/AnalyticsManager.h"
 #include "services/StatisticsManager.h"
 #include "support/GameHarness.h"
+#include "ui/DeadScreen.h"
+#include "ui/RestartScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,17 @@ TEST(StatisticsManagerTest, SecondsPartOfTheSession) {
     game.engine().SetPaused(true);
     game.engine().SetPaused(false);
     EXPECT_EQ(stats->SecInSession(), 0);
+    // A session that begins late in a second is measured from that moment, not from the
+    // second's start: 59.3 s in reads 59, and 0.4 s in (past a whole second) reads 0.
+    game.time().Advance(0.9);
+    game.engine().SetPaused(true);
+    game.engine().SetPaused(false);
+    game.time().Advance(0.4);
+    EXPECT_EQ(stats->SecInSession(), 0);
+    game.time().Advance(58.9);
+    EXPECT_EQ(stats->SecInSession(), 59);
+    game.time().Advance(0.8);
+    EXPECT_EQ(stats->SecInSession(), 0);
 }
 
 TEST(StatisticsManagerTest, LevelCountsReachTheCompletedReportThenReset) {
@@ -143,31 +156,30 @@ TEST(StatisticsManagerTest, LevelCountsReachTheCompletedReportThenReset) {
     StatisticsManager& stats = *StatisticsManager::Instance();
     auto lose = [&] { lm.CurrentStages()[0]->LevelEnded(false); };
     // The dead screen's restart is heard by both.
-    auto restart = [&] {
-        stats.DeadScreenOnRestart();
-        lm.DeadScreenOnRestart();
-    };
+    auto restart = [&] { DeadScreen::OnRestart.Raise(); };
     lose();
     restart();
     lose();
     restart();
     lose();
-    lm.DeadScreenOnReborn(); // a continue is not a revive
-    EXPECT_EQ(stats.LevelAttemptsCount(), 3);
-    EXPECT_EQ(stats.SessionAttemptsCount(), 3);
+    RestartScreen::OnRestartNew.Raise(); // a restart from the restart screen is no revive
+    lose();
+    DeadScreen::OnReborn.Raise(); // nor is a continue
+    EXPECT_EQ(stats.LevelAttemptsCount(), 4);
+    EXPECT_EQ(stats.SessionAttemptsCount(), 4);
     EXPECT_EQ(stats.LevelRevivesCount(), 2);
 
     // Going to the background zeroes the session counts, after the controller reported them.
     game.engine().SetPaused(true);
-    EXPECT_EQ(game.Logs("SESSION_END").at(0)["session_attempts_count"], 3);
+    EXPECT_EQ(game.Logs("SESSION_END").at(0)["session_attempts_count"], 4);
     EXPECT_EQ(game.Logs("SESSION_END").at(0)["session_revives_count"], 2);
     EXPECT_EQ(game.Logs("LEVEL_END").at(0), (json{{"level_number", 0},
                                                   {"stages_number", 1},
                                                   {"secs_in_game", 0},
-                                                  {"attempts_count", 3},
+                                                  {"attempts_count", 4},
                                                   {"revives_count", 2}}));
     EXPECT_EQ(stats.SessionAttemptsCount(), 0);
-    EXPECT_EQ(stats.LevelAttemptsCount(), 3);
+    EXPECT_EQ(stats.LevelAttemptsCount(), 4);
     game.engine().SetPaused(false);
 
     for (int i = 0; i < 3; ++i) {
@@ -175,10 +187,26 @@ TEST(StatisticsManagerTest, LevelCountsReachTheCompletedReportThenReset) {
         lm.CurrentStages()[current]->LevelEnded(true);
     }
     json report = game.Logs("LEVEL_COMPLETED").at(0);
-    EXPECT_EQ(report["attempts_count"], 3);
+    EXPECT_EQ(report["attempts_count"], 4);
     EXPECT_EQ(report["revives_count"], 2);
     EXPECT_EQ(stats.LevelAttemptsCount(), 0);
     EXPECT_EQ(stats.LevelRevivesCount(), 0);
+}
+
+TEST(StatisticsManagerTest, TheSessionIsReportedBeforeItsCountsAreZeroedWhereverTheObjectsSit) {
+    // The statistics object comes first in this scene file, the controller last.
+    GameHarness game(FlowFixture("statistics-first.json"));
+    ASSERT_TRUE(game.loaded) << game.ErrorText();
+    game.Start();
+    LevelManager& lm = *LevelManager::Instance();
+    lm.CurrentStages()[0]->LevelEnded(false);
+    DeadScreen::OnRestart.Raise();
+    lm.CurrentStages()[0]->LevelEnded(false);
+    game.engine().SetPaused(true);
+    json end = game.Logs("SESSION_END").at(0);
+    EXPECT_EQ(end["session_attempts_count"], 2);
+    EXPECT_EQ(end["session_revives_count"], 1);
+    EXPECT_EQ(StatisticsManager::Instance()->SessionAttemptsCount(), 0);
 }
 
 } // namespace

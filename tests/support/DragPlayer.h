@@ -49,11 +49,11 @@ public:
     using json = nlohmann::ordered_json;
 
     // beforeStart may change the loaded scene before its first frame; screen is the window
-    // size in pixels.
+    // size in pixels; ads makes the ad service to play against.
     explicit DragPlayer(const std::string& storePath,
                         const std::function<void(GameHarness&)>& beforeStart = {},
-                        Screen screen = {})
-        : game(GameScenePath(), storePath, 1, {2026, 12, 22, 10, 0, 0}, {}, screen) {
+                        Screen screen = {}, const GameHarness::AdsFactory& ads = {})
+        : game(GameScenePath(), storePath, 1, {2026, 12, 22, 10, 0, 0}, ads, screen) {
         EXPECT_TRUE(game.loaded) << game.ErrorText();
         if (beforeStart) {
             beforeStart(game);
