@@ -2,7 +2,9 @@
 // context on the same driver as the game, cleared and shown for a number of frames. The
 // benchmarks run it as a process beside rolvane and compare their peak memory and times.
 //
-//   rolvane_empty_window WIDTH HEIGHT FRAMES
+//   rolvane_empty_window WIDTH HEIGHT FRAMES [FILE]
+//
+// With FILE, an empty file of that name appears once the first frame is shown.
 #include <SDL.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@ int main(int argc, char** argv) {
     int width = argc > 1 ? std::atoi(argv[1]) : 540;
     int height = argc > 2 ? std::atoi(argv[2]) : 960;
     int frames = argc > 3 ? std::atoi(argv[3]) : 1;
+    const char* shownFile = argc > 4 ? argv[4] : nullptr;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "rolvane_empty_window: %s\n", SDL_GetError());
         return 2;
@@ -37,6 +40,11 @@ int main(int argc, char** argv) {
         clearColor(0.75f, 0.9f, 0.95f, 1);
         clear(0x4000 | 0x100); // colour and depth
         SDL_GL_SwapWindow(window);
+        if (i == 0 && shownFile) {
+            if (FILE* file = std::fopen(shownFile, "w")) {
+                std::fclose(file);
+            }
+        }
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

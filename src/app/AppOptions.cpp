@@ -77,6 +77,9 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
                                              : "expected WxH from 64x64 to 8192x8192, like 540x960";
             },
             "WxH");
+    app.add_option("--anti-aliasing", options.antiAliasing,
+                   "How the window smooths edges: edges (default), multisample or none")
+        ->check(CLI::IsMember({"edges", "multisample", "none"}));
     auto* screenshot = app.add_option("--screenshot", options.screenshotPath,
                                       "Write frame --at-frame as a PNG, then quit");
     app.add_option("--at-frame", options.screenshotFrame, "Frame of the screenshot (default 1)")

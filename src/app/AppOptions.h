@@ -22,6 +22,8 @@ struct AppOptions {
     int width = 540;
     int height = 960;
     bool sizeGiven = false;
+    // How the window smooths edges: "edges", "multisample" or "none".
+    std::string antiAliasing = "edges";
     std::string screenshotPath; // empty: none
     long screenshotFrame = 1;
     // Frames at which a headless run goes to the background and comes back.

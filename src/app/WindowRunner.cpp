@@ -16,6 +16,13 @@ constexpr float FIXED_FRAME_SECONDS = 1.0f / 60.0f;
 // While the window is minimised the loop sleeps in the event queue this long at a time.
 constexpr int HIDDEN_WAIT_MILLISECONDS = 100;
 
+AntiAliasing AntiAliasingNamed(const std::string& name) {
+    if (name == "multisample") {
+        return AntiAliasing::Multisample;
+    }
+    return name == "none" ? AntiAliasing::None : AntiAliasing::Edges;
+}
+
 double Seconds() {
     return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
 }
@@ -44,7 +51,7 @@ bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
         return false;
     }
     auto renderer = GlRenderer::Create(window_->IsGles(), ROLVANE_ASSETS_DIR "/shaders",
-                                       AntiAliasing::Edges, error);
+                                       AntiAliasingNamed(options.antiAliasing), error);
     if (!renderer) {
         err << "rolvane: cannot draw with " << window_->Describe() << ": " << error << "\n";
         window_.reset();
