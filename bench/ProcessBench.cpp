@@ -103,10 +103,16 @@ std::string DataDir() {
     return dir.string();
 }
 
+// The game to measure: the one built beside the benchmarks, or ROLVANE_BENCH_EXE (to
+// measure another build the same way).
+std::string Exe() {
+    const char* other = std::getenv("ROLVANE_BENCH_EXE");
+    return other ? other : ROLVANE_EXE;
+}
+
 std::vector<std::string> Game(const std::string& size, std::vector<std::string> more) {
-    std::vector<std::string> args = {ROLVANE_EXE,  "--size",  size,
-                                     "--data-dir", DataDir(), "--seed",
-                                     "1",          "--clock", "2026-12-22T10:00:00"};
+    std::vector<std::string> args = {Exe(),    "--size", size,      "--data-dir",         DataDir(),
+                                     "--seed", "1",      "--clock", "2026-12-22T10:00:00"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
