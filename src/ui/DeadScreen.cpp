@@ -9,7 +9,7 @@
 #include "platform/ui/UiTweens.h"
 #include "services/AdvertisingManager.h"
 #include "services/AnalyticsKeys.h"
-#include "services/AnalyticsManager.h"
+#include "ui/RewardedOffer.h"
 
 #include <cmath>
 #include <string>
@@ -103,26 +103,15 @@ void DeadScreen::Restart() {
 }
 
 void DeadScreen::Continue() {
-    Engine& engine = GetEngine();
     Handle<DeadScreen> self(this);
-    auto answer = [&engine, self](bool watched) {
-        using Names = AnalyticsKeys::ParameterNames;
-        using Keys = AnalyticsKeys::KeyNames;
-        AnalyticsManager::LogEvent(engine, Names::REWARDED_START,
-                                   {{Keys::PLACEMENT, AnalyticsKeys::Message::PLACEMENT_REBORN}});
+    OfferRewardedVideo(GetEngine(), AnalyticsKeys::Message::PLACEMENT_REBORN, [self] {
         // A screen already replaced (a restart meanwhile) has nothing left to continue.
-        if (!watched || !self) {
-            return;
+        if (!self) {
+            return false;
         }
         OnReborn.Raise();
-        AnalyticsManager::LogEvent(engine, Names::REWARDED_FINISHED,
-                                   {{Keys::PLACEMENT, AnalyticsKeys::Message::PLACEMENT_REBORN}});
-    };
-    if (AdvertisingManager* ads = AdvertisingManager::Instance()) {
-        ads->ShowRewardedVideo(answer);
-    } else {
-        answer(false);
-    }
+        return true;
+    });
 }
 
 void DeadScreen::UpdateContinueAvailability() {

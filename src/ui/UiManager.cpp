@@ -11,12 +11,12 @@
 #include "play/Cue.h"
 #include "services/AdvertisingManager.h"
 #include "services/AnalyticsKeys.h"
-#include "services/AnalyticsManager.h"
 #include "ui/AppearAnimation.h"
 #include "ui/BaseScreen.h"
 #include "ui/DeadScreen.h"
 #include "ui/EndScreen.h"
 #include "ui/RestartScreen.h"
+#include "ui/RewardedOffer.h"
 #include "ui/StagesBar.h"
 
 namespace rv {
@@ -214,33 +214,19 @@ void UiManager::UpdateSkipAvailability() {
 }
 
 void UiManager::Skip() {
-    Engine& engine = GetEngine();
     Handle<UiManager> self(this);
-    auto answer = [&engine, self](bool watched) {
-        using Names = AnalyticsKeys::ParameterNames;
-        using Keys = AnalyticsKeys::KeyNames;
-        AnalyticsManager::LogEvent(engine, Names::REWARDED_START,
-                                   {{Keys::PLACEMENT, AnalyticsKeys::Message::PLACEMENT_SKIP}});
-        if (!watched) {
-            return;
-        }
+    OfferRewardedVideo(GetEngine(), AnalyticsKeys::Message::PLACEMENT_SKIP, [self] {
         if (OnSkip.HasListeners()) {
             OnSkip.Raise();
             if (UiManager* manager = self.Get()) {
                 manager->HideCurrentAndShow(ScreenType::Menu);
             }
         }
-        AnalyticsManager::LogEvent(engine, Names::REWARDED_FINISHED,
-                                   {{Keys::PLACEMENT, AnalyticsKeys::Message::PLACEMENT_SKIP}});
         if (UiManager* manager = self.Get()) {
             manager->SetSkipButtonShown(false);
         }
-    };
-    if (AdvertisingManager* ads = AdvertisingManager::Instance()) {
-        ads->ShowRewardedVideo(answer);
-    } else {
-        answer(false);
-    }
+        return true;
+    });
 }
 
 void UiManager::LevelManagerOnLevelEnded(bool completed) {

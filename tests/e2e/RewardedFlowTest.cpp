@@ -6,7 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiImage.h"
 #include "support/DragPlayer.h"
-#include "support/RunRolvane.h"
+#include "support/SessionReplay.h"
 #include "table/ChangeColor.h"
 #include "ui/BaseScreen.h"
 #include "ui/DeadScreen.h"
@@ -25,8 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-// As the executable runs with --ads always --ad-seconds 2.
+// As the executable runs with these options.
 constexpr float VIDEO_SECONDS = 2;
+constexpr const char* ADS_OPTIONS = "--ads always --ad-seconds 2";
 constexpr float LOSING_ANGLE = 75;
 constexpr float LOSING_COEFFICIENT = 0.2f;
 
@@ -106,36 +107,6 @@ struct Rewarded : ::testing::Test {
         }
         return story;
     }
-    std::vector<json> Replay(DragPlayer& player, const std::string& name, int won) {
-        fs::path data = base / (name + "-data");
-        fs::create_directories(data);
-        {
-            std::ostringstream messages;
-            auto store = KeyValueStore::Open((data / "store.db").string(), messages);
-            store->SetInt(LevelManager::LAST_COMPLETED_LEVEL_NUMBER_KEY, won);
-            store->Flush();
-        }
-        fs::path script = base / (name + ".txt");
-        std::ofstream(script) << "# " << name << "\n" << player.script;
-        if (const char* keep = std::getenv("ROLVANE_SESSION_DIR")) {
-            fs::copy_file(script, fs::path(keep) / (name + "-540x960.txt"),
-                          fs::copy_options::overwrite_existing);
-        }
-        fs::path trace = base / (name + ".jsonl");
-        RunResult run = RunRolvane(
-            "--headless --seed 1 --clock 2026-12-22T10:00:00 --ads always --ad-seconds 2 "
-            "--frames " +
-            std::to_string(player.Frame()) + " --data-dir " + data.string() + " --input " +
-            script.string() + " --trace " + trace.string());
-        EXPECT_EQ(run.status, 0) << run.output;
-        std::vector<json> lines;
-        std::ifstream in(trace);
-        for (std::string text; std::getline(in, text);) {
-            lines.push_back(json::parse(text));
-        }
-        return lines;
-    }
-
     fs::path base;
     LocalAdMediation* ads = nullptr;
 };
@@ -172,7 +143,7 @@ TEST_F(Rewarded, AWatchedContinuePutsANewBallOnTheSameStage) {
         "OnLevelEnded", "screen Dead",   "REWARDED_TRY_SHOW reborn", "OnReborn",
         "screen Game",  "OnBallCreated", "REWARDED_SHOW reborn",     "OnLevelEnded"};
     EXPECT_EQ(Story(player->game.Trace()), story);
-    EXPECT_EQ(Story(Replay(*player, "continue", 3)), story);
+    EXPECT_EQ(Story(ReplaySession(*player, base, "continue", "540x960", 3, ADS_OPTIONS)), story);
 }
 
 TEST_F(Rewarded, AVideoLeftEarlyLeavesTheDeadScreenAndItsCountdownAsTheyWere) {
@@ -227,7 +198,7 @@ TEST_F(Rewarded, TheSkipButtonAfterARestartSkipsTheLevelForAWatchedVideo) {
         "OnBallCreated", "OnLevelStarted 4", "REWARDED_TRY_SHOW skip", "OnSkip",
         "LEVEL_SKIP",    "OnBallCreated",    "OnLevelStarted 5",       "REWARDED_SHOW skip"};
     EXPECT_EQ(Story(player->game.Trace()), story);
-    EXPECT_EQ(Story(Replay(*player, "skip", 3)), story);
+    EXPECT_EQ(Story(ReplaySession(*player, base, "skip", "540x960", 3, ADS_OPTIONS)), story);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "platform/ui/UiImage.h"
 #include "services/StatisticsManager.h"
 #include "support/DragPlayer.h"
-#include "support/RunRolvane.h"
+#include "support/SessionReplay.h"
 #include "ui/BaseScreen.h"
 #include "ui/DeadScreen.h"
 #include "ui/EndScreen.h"
@@ -119,43 +119,6 @@ struct ScreensFlow : ::testing::TestWithParam<WindowSize> {
         }
         return "";
     }
-    static std::vector<json> ReadTrace(const fs::path& path) {
-        std::vector<json> lines;
-        std::ifstream in(path);
-        std::string text;
-        while (std::getline(in, text)) {
-            lines.push_back(json::parse(text));
-        }
-        return lines;
-    }
-    // Replays the player's script in the executable on a fresh data folder.
-    std::vector<json> Replay(DragPlayer& player, const std::string& name, int lastCompleted) {
-        fs::path data = base / (name + "-data");
-        if (lastCompleted >= 0) {
-            // The same stored start, written as the game would have left it. (A second game
-            // in this process would share the class-wide events with the player's.)
-            fs::create_directories(data);
-            std::ostringstream messages;
-            auto store = KeyValueStore::Open((data / "store.db").string(), messages);
-            store->SetInt(LevelManager::LAST_COMPLETED_LEVEL_NUMBER_KEY, lastCompleted);
-            store->Flush();
-        }
-        fs::path script = base / (name + ".txt");
-        std::ofstream(script) << "# " << name << " at " << GetParam().name << "\n" << player.script;
-        // Kept on request, to replay the session in a window (screenshots, a look by eye).
-        if (const char* keep = std::getenv("ROLVANE_SESSION_DIR")) {
-            fs::copy_file(script, fs::path(keep) / (name + "-" + GetParam().name + ".txt"),
-                          fs::copy_options::overwrite_existing);
-        }
-        fs::path trace = base / (name + ".jsonl");
-        RunResult run = RunRolvane("--headless --size " + std::string(GetParam().name) +
-                                   " --seed 1 --clock 2026-12-22T10:00:00 --frames " +
-                                   std::to_string(player.Frame()) + " --data-dir " + data.string() +
-                                   " --input " + script.string() + " --trace " + trace.string());
-        EXPECT_EQ(run.status, 0) << run.output;
-        return ReadTrace(trace);
-    }
-
     fs::path base;
 };
 
@@ -227,7 +190,7 @@ TEST_P(ScreensFlow, WinThenNextLevelThenLoseThenRestart) {
     EXPECT_EQ(Story(player.game.Trace()), story);
 
     // The executable, fed the same script, shows the same screens on the same frames.
-    std::vector<json> replay = Replay(player, "win-lose", -1);
+    std::vector<json> replay = ReplaySession(player, base, "win-lose", GetParam().name, -1);
     EXPECT_EQ(Story(replay), story);
     EXPECT_EQ(FirstDifference(Stamped(replay), Stamped(player.game.Trace())), "");
 }
@@ -290,7 +253,7 @@ TEST_P(ScreensFlow, ALossFromTheThirdStageCountsDownAndRestartsTheLevel) {
                                    "OnLevelEnded [false]", "screen Dead",      "OnRestart []",
                                    "screen Menu",          "OnLevelStarted 4"};
     EXPECT_EQ(Story(player.game.Trace()), story);
-    std::vector<json> replay = Replay(player, "dead", 3);
+    std::vector<json> replay = ReplaySession(player, base, "dead", GetParam().name, 3);
     EXPECT_EQ(Story(replay), story);
     EXPECT_EQ(FirstDifference(Stamped(replay), Stamped(player.game.Trace())), "");
 }
