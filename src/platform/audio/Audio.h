@@ -1,0 +1,61 @@
+#pragma once
+// Sound effects by name. Off while the player's switch is off and while something holds the
+// game silent (an ad card); a request then does nothing at all. Every request that gets
+// through is recorded with its frame, so that tests read what the game asked for, and handed
+// to the output (SDL_mixer in the window; nothing headless).
+
+#include "platform/audio/AudioOutput.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rv {
+
+struct SoundRequest {
+    std::string name;
+    float volume = 1; // 0..1
+    float pitch = 1;  // playback rate, 1 = as recorded
+    long frame = 0;
+};
+
+class Audio {
+public:
+    Audio();
+    ~Audio();
+
+    // The player's sound switch.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    // Holds that silence the game whatever the switch says; each holder mutes and unmutes
+    // its own, so one holder's end does not cut another's.
+    void Mute(const void* holder);
+    void Unmute(const void* holder);
+    bool Muted() const { return !muteHolders_.empty(); }
+
+    void Play(const std::string& name, float volume = 1, float pitch = 1);
+
+    // Requests played, oldest first.
+    const std::vector<SoundRequest>& Requests() const { return requests_; }
+    void ClearRequests() { requests_.clear(); }
+
+    void SetOutput(std::unique_ptr<AudioOutput> output);
+    AudioOutput& Output() { return *output_; }
+    // Where the frame number of a request comes from (the engine's clock).
+    void SetFrameSource(std::function<long()> frame) { frame_ = std::move(frame); }
+    // Called for every request that is played (the --trace record listens here).
+    void SetListener(std::function<void(const SoundRequest&)> listener) {
+        listener_ = std::move(listener);
+    }
+
+private:
+    bool enabled_ = true;
+    std::vector<const void*> muteHolders_;
+    std::vector<SoundRequest> requests_;
+    std::unique_ptr<AudioOutput> output_;
+    std::function<long()> frame_;
+    std::function<void(const SoundRequest&)> listener_;
+};
+
+} // namespace rv

@@ -1,0 +1,122 @@
+#include "platform/audio/SdlMixerOutput.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace rv {
+
+namespace {
+
+constexpr int SAMPLE_RATE = 44100;
+constexpr int BUFFER_FRAMES = 512;
+// Enough voices for a knock, a drop, a chime and the interface at once.
+constexpr int VOICES = 16;
+// Pitches closer than this share one resampled copy.
+constexpr int PITCH_STEPS = 100;
+
+} // namespace
+
+void SdlMixerOutput::ChunkFree::operator()(Mix_Chunk* chunk) const {
+    Mix_FreeChunk(chunk);
+}
+
+std::unique_ptr<SdlMixerOutput> SdlMixerOutput::Open(const std::string& folder,
+                                                     std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, 2, BUFFER_FRAMES) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(VOICES);
+    std::unique_ptr<SdlMixerOutput> out(new SdlMixerOutput());
+    int frequency = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &out->channels_);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().extension() != ".wav") {
+            continue;
+        }
+        if (Mix_Chunk* chunk = Mix_LoadWAV(entry.path().string().c_str())) {
+            out->chunks_[entry.path().stem().string()] = ChunkPtr(chunk);
+        }
+    }
+    return out;
+}
+
+SdlMixerOutput::~SdlMixerOutput() {
+    Mix_HaltChannel(-1);
+    pitched_.clear();
+    chunks_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlMixerOutput::Play(const std::string& name, float volume, float pitch) {
+    auto it = chunks_.find(name);
+    if (it == chunks_.end()) {
+        return;
+    }
+    Mix_Chunk* chunk = Pitched(name, it->second.get(), pitch);
+    int channel = Mix_PlayChannel(-1, chunk, 0);
+    if (channel >= 0) {
+        Mix_Volume(channel, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    }
+}
+
+void SdlMixerOutput::StopAll() {
+    Mix_HaltChannel(-1);
+}
+
+Mix_Chunk* SdlMixerOutput::Pitched(const std::string& name, Mix_Chunk* original, float pitch) {
+    int key = int(std::lround(pitch * PITCH_STEPS));
+    if (key == PITCH_STEPS || key <= 0) {
+        return original;
+    }
+    auto found = pitched_.find({name, key});
+    if (found != pitched_.end()) {
+        return found->second.get();
+    }
+    // The device format is 16-bit; a higher pitch reads the frames faster.
+    const float rate = float(key) / PITCH_STEPS;
+    const auto* in = reinterpret_cast<const Sint16*>(original->abuf);
+    const size_t inFrames = original->alen / (sizeof(Sint16) * channels_);
+    const size_t outFrames = std::max<size_t>(1, size_t(float(inFrames) / rate));
+    std::vector<Sint16> samples(outFrames * channels_);
+    for (size_t f = 0; f < outFrames; ++f) {
+        float at = float(f) * rate;
+        size_t i = std::min(size_t(at), inFrames - 1);
+        size_t j = std::min(i + 1, inFrames - 1);
+        float t = at - float(i);
+        for (int c = 0; c < channels_; ++c) {
+            float v = (1 - t) * in[i * channels_ + c] + t * in[j * channels_ + c];
+            samples[f * channels_ + c] = Sint16(std::lround(v));
+        }
+    }
+    const Uint32 bytes = Uint32(samples.size() * sizeof(Sint16));
+    // Mix_QuickLoad_RAW does not own its buffer; SDL_malloc'd memory handed to a chunk with
+    // `allocated` set is freed by Mix_FreeChunk.
+    auto* buffer = static_cast<Uint8*>(SDL_malloc(bytes));
+    std::memcpy(buffer, samples.data(), bytes);
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(buffer, bytes);
+    if (!chunk) {
+        SDL_free(buffer);
+        return original;
+    }
+    chunk->allocated = 1;
+    pitched_[{name, key}] = ChunkPtr(chunk);
+    return chunk;
+}
+
+} // namespace rv
