@@ -118,9 +118,10 @@ def effects():
     yield "pocket_drop", mix(
         (0, 1.0, tone(180, 0.35, 0.12)), (0, 0.6, tone(272, 0.35, 0.08)),
         (0, 0.5, noise(0.04, 0.01, 5, smooth=0.7)))
-    # ...and the rattle of the ball settling in the cup: quick clacks, closer and softer.
+    # ...and the rattle of the ball settling in the cup: quick clacks, closer and softer. It
+    # plays together with the drop, so it waits for the drop's first knock to pass.
     clacks = []
-    start, gain = 0.0, 1.0
+    start, gain = 0.12, 1.0
     for k in range(6):
         clacks.append((start, gain, mix((0, 1.0, tone(900 + 70 * k, 0.03, 0.006)),
                                         (0, 0.5, noise(0.01, 0.003, 10 + k)))))
@@ -147,8 +148,8 @@ def effects():
     yield "countdown_tick", mix((0, 1.0, tone(1200, 0.06, 0.01)), (0, 0.3, noise(0.01, 0.002, 20)))
     # A button press: a short soft click.
     yield "button_press", mix((0, 1.0, tone(700, 0.05, 0.008)), (0, 0.6, noise(0.012, 0.003, 21, smooth=0.5)))
-    # A praise label popping up: a bubbly upward blip.
-    yield "praise_pop", sweep(420, 980, 0.12, 0.05)
+    # A praise label popping up: a bubbly upward blip, after the drop has been heard.
+    yield "praise_pop", mix((0.2, 1.0, sweep(420, 980, 0.12, 0.05)))
 
 
 def main():

@@ -30,6 +30,7 @@
 #include "play/Aim.h"
 #include "play/Ball.h"
 #include "play/BallControll.h"
+#include "play/BallSounds.h"
 #include "play/CameraFollower.h"
 #include "play/CameraScaler.h"
 #include "play/Cue.h"
@@ -38,6 +39,7 @@
 #include "services/AdsChecker.h"
 #include "services/AdvertisingManager.h"
 #include "services/AnalyticsManager.h"
+#include "services/SoundManager.h"
 #include "services/StatisticsManager.h"
 #include "table/AnnouncerController.h"
 #include "table/BorderChecker.h"
@@ -103,6 +105,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.RegisterComponent<AnalyticsManager>("AnalyticsManager");
     registry.RegisterComponent<AdvertisingManager>("AdvertisingManager");
     registry.RegisterComponent<AdsChecker>("AdsChecker");
+    registry.RegisterComponent<SoundManager>("SoundManager");
     registry.RegisterComponent<Generator>("Generator");
     registry.RegisterComponent<Level>("Level");
     registry.RegisterComponent<LevelManager>("LevelManager", 100);
@@ -118,6 +121,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
 
     // Ball and effects
     registry.RegisterComponent<Ball>("Ball");
+    registry.RegisterComponent<BallSounds>("BallSounds");
     registry.RegisterComponent<EffectHandler>("EffectHandler");
 
     // The shot: drag input, cue and aim guide, camera, drag hint

@@ -1,5 +1,6 @@
 #include "app/WindowRunner.h"
 
+#include "platform/audio/SdlMixerOutput.h"
 #include "platform/render/PngFile.h"
 
 #include <algorithm>
@@ -30,6 +31,9 @@ double Seconds() {
 } // namespace
 
 WindowRunner::~WindowRunner() {
+    // The device closes before SDL does.
+    engine_.audio.SetOutput(nullptr);
+    unattachedAudio_.reset();
     if (renderer_ && !unattached_) {
         engine_.SetRenderer(std::make_unique<NullRenderer>());
     }
@@ -59,6 +63,12 @@ bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
     }
     renderer_ = renderer.get();
     unattached_ = std::move(renderer);
+    // No sound device is no reason not to play: the game goes on silent.
+    std::string audioError;
+    unattachedAudio_ = SdlMixerOutput::Open(ROLVANE_ASSETS_DIR "/sounds", audioError);
+    if (!unattachedAudio_) {
+        err << "rolvane: playing without sound: " << audioError << "\n";
+    }
     return true;
 }
 
@@ -74,6 +84,9 @@ void WindowRunner::Attach() {
         [this](const SDL_Event& event) { engine_.input.HandleSdlEvent(event, engine_.screen); });
     engine_.SetRenderer(std::move(unattached_));
     engine_.screen = window_->DrawableScreen();
+    if (unattachedAudio_) {
+        engine_.audio.SetOutput(std::move(unattachedAudio_));
+    }
 }
 
 int WindowRunner::Run(const AppOptions& options, std::ostream& err) {

@@ -5,6 +5,7 @@
 
 #include "app/AppOptions.h"
 #include "platform/Engine.h"
+#include "platform/audio/SdlMixerOutput.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Window.h"
 
@@ -43,6 +44,8 @@ private:
     Engine& engine_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> unattached_;
+    // The sound device, opened with the window and handed to the engine with the renderer.
+    std::unique_ptr<SdlMixerOutput> unattachedAudio_;
     bool rasterThreadsChosen_ = false;
     GlRenderer* renderer_ = nullptr; // owned by the engine once attached
 };

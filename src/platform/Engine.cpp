@@ -7,6 +7,8 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/services/LocalAdMediation.h"
 
+#include <cmath>
+
 namespace rv {
 
 void Engine::RegisterEngineTypes(TypeRegistry& registry) {
@@ -24,6 +26,15 @@ Engine::Engine(const TypeRegistry& registry)
     Provide(render);
     Provide(effects);
     Provide(ui);
+    Provide(audio);
+    audio.SetFrameSource([this] { return clock.FrameCount(); });
+    audio.SetListener([this](const SoundRequest& request) {
+        if (trace_) {
+            // Three decimals: the volume is a float, and its double digits are noise.
+            double volume = std::round(double(request.volume) * 1000) / 1000;
+            trace_->Write("sound", {{"name", request.name}, {"volume", volume}});
+        }
+    });
     LocalAdSettings never;
     never.fillRate = 0;
     ads_ = std::make_unique<LocalAdMediation>(*scene_, never, 0, nullptr);

@@ -2,6 +2,7 @@
 // One running game: the clock, the scene, tweens, chance, local time, the store and the
 // renderer, and the frame loop that drives them.
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Clock.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/LoadErrors.h"
@@ -51,6 +52,8 @@ public:
     // Haptic pulses and vibration; both off until the game switches them on.
     Haptics haptics;
     Vibration vibration;
+    // Sound effects by name; silent headless, SDL_mixer in the window.
+    Audio audio;
     // The frame's pointer, key and text input (live from the window, or a script).
     Input input;
     // The screen-space UI: canvases, layout, drawing, pointer routing.

@@ -4,6 +4,7 @@
 // with --input to the same stages on the same frames.
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/input/InputScript.h"
 #include "play/Aim.h"
 #include "play/Ball.h"
@@ -131,6 +132,42 @@ TEST_F(ShotByDrag, ATooShortDragPutsTheStickBackToItsIdleSwing) {
     player.Drag(0, 0.3f);
     player.game.Frames(DRAG_STEPS + 30);
     EXPECT_EQ(player.game.Raises("OnShot").size(), 1u);
+}
+
+// The level's sounds, as the audio service received them: each stage a strike and a drop, a
+// chime for every stage passed but the last, whose drop is followed by the win instead; and
+// with the player's switch off, not one request, though the game plays the same.
+TEST_F(ShotByDrag, TheFirstLevelSoundsInOrderAndIsSilentWithTheSwitchOff) {
+    for (bool soundOn : {true, false}) {
+        SCOPED_TRACE(soundOn ? "sound on" : "sound off");
+        DragPlayer player((base / (soundOn ? "on.db" : "off.db")).string());
+        Audio& audio = player.game.engine().audio;
+        audio.SetEnabled(soundOn);
+        int count = player.Manager().CurrentStagesCount();
+        for (int stage = 1; stage <= count; ++stage) {
+            ASSERT_TRUE(player.WaitUntilArmed()) << "stage " << stage;
+            player.DragAtHole();
+            ASSERT_TRUE(player.PlayOut()) << "stage " << stage;
+        }
+        player.game.Frames(60);
+        ASSERT_EQ(player.game.Raises("OnLevelEnded"), (std::vector<json>{{true}}));
+
+        std::vector<std::string> heard;
+        for (const SoundRequest& r : audio.Requests()) {
+            // Knocks depend on the line each shot takes; the course of play does not.
+            if (r.name.find("knock") == std::string::npos) {
+                heard.push_back(r.name);
+            }
+        }
+        std::vector<std::string> expected;
+        for (int stage = 1; soundOn && stage <= count; ++stage) {
+            for (const char* name : {"cue_strike", "pocket_drop", "pocket_rattle", "praise_pop"}) {
+                expected.push_back(name);
+            }
+            expected.push_back(stage < count ? "stage_passed" : "level_won");
+        }
+        EXPECT_EQ(heard, expected);
+    }
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "platform/services/LocalAdMediation.h"
 
+#include "platform/audio/Audio.h"
+#include "platform/core/EngineContext.h"
+#include "platform/core/Scene.h"
 #include "platform/services/CredentialShape.h"
 
 #include <algorithm>
@@ -55,7 +58,7 @@ bool LocalAdSettings::ParseFill(const std::string& text, double& fillRate) {
 
 LocalAdMediation::LocalAdMediation(Scene& scene, LocalAdSettings settings, uint64_t seed,
                                    std::unique_ptr<JsonLineSink> sink)
-    : settings_(std::move(settings)), random_(seed), sink_(std::move(sink)),
+    : scene_(scene), settings_(std::move(settings)), random_(seed), sink_(std::move(sink)),
       cards_(scene, settings_.fontPath, settings_.roundedSpritePath) {}
 
 void LocalAdMediation::Write(nlohmann::ordered_json line) {
@@ -120,6 +123,7 @@ void LocalAdMediation::ShowInterstitial() {
     }
     interstitial_.ready = false;
     showing_ = Showing::Interstitial;
+    scene_.Context().Get<Audio>().Mute(this);
     shownFor_ = 0;
     cards_.ShowInterstitial(NextCreative(), [this] { InterstitialClosed(); });
     UpdateCards(0);
@@ -139,6 +143,7 @@ void LocalAdMediation::ShowRewardedVideo() {
     }
     rewarded_.ready = false;
     showing_ = Showing::RewardedVideo;
+    scene_.Context().Get<Audio>().Mute(this);
     shownFor_ = 0;
     earned_ = false;
     rewardedBeforeClose_ = random_.Range(0, 2) == 0;
@@ -260,11 +265,13 @@ void LocalAdMediation::UpdateCards(float seconds) {
 
 void LocalAdMediation::InterstitialClosed() {
     showing_ = Showing::None;
+    scene_.Context().Get<Audio>().Unmute(this);
     Write({{"t", Rounded(now_)}, {"view", "interstitialClosed"}});
 }
 
 void LocalAdMediation::RewardedVideoClosed() {
     showing_ = Showing::None;
+    scene_.Context().Get<Audio>().Unmute(this);
     Write({{"t", Rounded(now_)}, {"view", earned_ ? "rewardedVideoWatched" : "rewardedVideoLeft"}});
     if (earned_ && rewardedBeforeClose_) {
         Queue(Kind::Rewarded);

@@ -105,6 +105,8 @@ private:
     void InterstitialClosed();
     void RewardedVideoClosed();
 
+    // Cards silence the game while they show.
+    Scene& scene_;
     LocalAdSettings settings_;
     SeededRandom random_;
     std::unique_ptr<JsonLineSink> sink_;
