@@ -4,11 +4,14 @@
 #include "app/EventTrace.h"
 #include "app/GameTypes.h"
 #include "app/GenerateStages.h"
+#include "app/Reminders.h"
 #include "app/WindowRunner.h"
 #include "platform/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/InputScript.h"
+#include "platform/services/FreedesktopNotifier.h"
 #include "platform/services/LocalAdMediation.h"
+#include "platform/services/NotificationSchedule.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -80,6 +83,10 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
     if (options.solve) {
         return SolveCommand::Run(options.scenePath, options.solveOptions, out, err);
     }
+    if (options.reminders) {
+        FreedesktopNotifier notifier;
+        return RunReminders(options, notifier, out, err);
+    }
     if (options.headless && options.frames == 0) {
         err << "rolvane: a headless run needs --frames N\n";
         return 2;
@@ -113,6 +120,13 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
     engine.SetStore(KeyValueStore::Open(options.dataDir + "/store.db", err));
     engine.SetAnalytics(AnalyticsServices::InFolder(options.dataDir));
     engine.SetAds(LocalAds(options, engine));
+    // Without a usable schedule file the reminders are only recorded; Open has said why.
+    if (auto schedule = NotificationSchedule::Open(
+            options.dataDir + "/" + NotificationSchedule::FILE_NAME,
+            [&engine] { return engine.Time().Now(); }, err)) {
+        engine.SetNotifications(std::move(schedule));
+    }
+    engine.debugLog.SetOutput(&err);
     std::unique_ptr<EventTrace> eventTrace;
     if (!options.tracePath.empty()) {
         auto file = std::make_unique<JsonLinesFile>(options.tracePath, false);

@@ -143,6 +143,22 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
         ->check(CLI::Range(1, 1024));
     solve->add_option("--png", s.png,
                       "Write the shot space as a picture (with --all: a folder of pictures)");
+    CLI::App* reminders = app.add_subcommand(
+        "reminders", "List the scheduled reminders, or show the ones that have come due");
+    reminders->add_option("--data-dir", options.dataDir, "Folder of the reminder schedule")
+        ->capture_default_str();
+    reminders
+        ->add_option("--clock", options.clock, "Local time to take as now, YYYY-MM-DDTHH:MM:SS")
+        ->check(
+            [](const std::string& text) {
+                DateTime t;
+                return DateTime::Parse(text, t) ? std::string{}
+                                                : "expected a time like 2026-12-22T19:30:00";
+            },
+            "TIME");
+    reminders->add_flag("--notify-due", options.notifyDue,
+                        "Show each reminder that has come due since the last run, once, through "
+                        "the desktop's notification service");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -154,6 +170,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
         return 2;
     }
     options.generateStages = generate->parsed();
+    options.reminders = reminders->parsed();
     LocalAdSettings::ParseFill(ads, options.adsFill);
     options.solve = solve->parsed();
     if (options.solve && s.piece.empty() && !s.all) {

@@ -40,6 +40,10 @@ struct AppOptions {
     // Length of rewarded videos and of the interstitial's countdown, from --ad-seconds; unset:
     // the service's own lengths.
     std::optional<float> adSeconds;
+    // `rolvane reminders`: list the scheduled reminders (or, with notifyDue, show the ones that
+    // have come due), then quit.
+    bool reminders = false;
+    bool notifyDue = false;
     // `rolvane generate-stages`: fill the scene's prebuilt stage table, then quit.
     bool generateStages = false;
     // `rolvane solve`: sweep the shot space of a piece, then quit.

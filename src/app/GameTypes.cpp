@@ -39,6 +39,7 @@
 #include "services/AdsChecker.h"
 #include "services/AdvertisingManager.h"
 #include "services/AnalyticsManager.h"
+#include "services/NotificationManager.h"
 #include "services/SoundManager.h"
 #include "services/StatisticsManager.h"
 #include "table/AnnouncerController.h"
@@ -106,6 +107,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.RegisterComponent<AdvertisingManager>("AdvertisingManager");
     registry.RegisterComponent<AdsChecker>("AdsChecker");
     registry.RegisterComponent<SoundManager>("SoundManager");
+    registry.RegisterComponent<NotificationManager>("NotificationManager");
     registry.RegisterComponent<Generator>("Generator");
     registry.RegisterComponent<Level>("Level");
     registry.RegisterComponent<LevelManager>("LevelManager", 100);

@@ -6,6 +6,7 @@
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/services/LocalAdMediation.h"
+#include "platform/services/NotificationRecorder.h"
 
 #include <cmath>
 
@@ -21,6 +22,7 @@ Engine::Engine(const TypeRegistry& registry)
     : registry_(registry), random_(std::make_unique<SeededRandom>(std::random_device{}())),
       localTime_(std::make_unique<SystemLocalTime>()), store_(KeyValueStore::OpenInMemory()),
       renderer_(std::make_unique<NullRenderer>()), analytics_(AnalyticsServices::InMemory()),
+      notifications_(std::make_unique<NotificationRecorder>()),
       physics_(std::make_unique<PhysicsWorld>()), scene_(std::make_unique<Scene>(*this, registry)) {
     Provide(*physics_);
     Provide(render);

@@ -4,6 +4,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DebugLog.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/LoadErrors.h"
 #include "platform/core/LocalTime.h"
@@ -17,6 +18,7 @@
 #include "platform/services/AdMediationService.h"
 #include "platform/services/AnalyticsServices.h"
 #include "platform/services/Haptics.h"
+#include "platform/services/LocalNotificationService.h"
 #include "platform/services/TraceSink.h"
 #include "platform/services/Vibration.h"
 #include "platform/store/KeyValueStore.h"
@@ -58,6 +60,8 @@ public:
     Input input;
     // The screen-space UI: canvases, layout, drawing, pointer routing.
     UiSystem ui;
+    // The game's diagnostic lines.
+    DebugLog debugLog;
 
     Scene& GetScene() { return *scene_; }
     // Bodies, colliders and their contacts; stepped by Frame at the fixed step.
@@ -76,6 +80,11 @@ public:
     // The ad mediation service; a local one that never fills unless the app gives another.
     AdMediationService& Ads() { return *ads_; }
     void SetAds(std::unique_ptr<AdMediationService> ads) { ads_ = std::move(ads); }
+    // The local notifications; a recorder unless the app gives it the schedule file.
+    LocalNotificationService& Notifications() { return *notifications_; }
+    void SetNotifications(std::unique_ptr<LocalNotificationService> n) {
+        notifications_ = std::move(n);
+    }
     // The --trace record, or null when the run is not traced.
     TraceSink* Trace() { return trace_.get(); }
     void SetTrace(std::unique_ptr<TraceSink> trace) { trace_ = std::move(trace); }
@@ -107,6 +116,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<AnalyticsServices> analytics_;
     std::unique_ptr<TraceSink> trace_;
+    std::unique_ptr<LocalNotificationService> notifications_;
     // Before the scene, which releases its bodies into it on the way out.
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Scene> scene_;

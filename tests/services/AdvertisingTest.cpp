@@ -1,6 +1,6 @@
 // The advertising manager against a recording ad service: start-up calls, the rewarded-video
 // verdicts and when they are answered, the time scale, interstitials and the banner; and the
-// ad pacer's rules on the flow fixture (tests/fixtures/flow/ads.json: interstitials from 2
+// ad pacer's rules on the flow fixture (tests/fixtures/flow/services.json: interstitials from 2
 // completed levels, 10 s in start mode, then 20 s and 3 level starts; the banner from 3).
 #include "flow/LevelManager.h"
 #include "services/AdsChecker.h"
@@ -16,7 +16,7 @@ namespace rv::test {
 namespace {
 
 std::string AdsFixture() {
-    return FlowFixture("ads.json");
+    return FlowFixture("services.json");
 }
 
 struct AdsGame {
