@@ -31,6 +31,8 @@ double Seconds() {
 } // namespace
 
 WindowRunner::~WindowRunner() {
+    engine_.haptics.SetOutput(nullptr);
+    engine_.vibration.SetOutput(nullptr);
     // The device closes before SDL does.
     engine_.audio.SetOutput(nullptr);
     unattachedAudio_.reset();
@@ -87,6 +89,10 @@ void WindowRunner::Attach() {
     if (unattachedAudio_) {
         engine_.audio.SetOutput(std::move(unattachedAudio_));
     }
+    // The switches are checked before the output is reached, so an off switch never rumbles.
+    rumble_ = std::make_unique<ControllerRumble>();
+    engine_.haptics.SetOutput([this](HapticPulse pulse) { Rumble(pulse); });
+    engine_.vibration.SetOutput([this](int milliseconds) { rumble_->Rumble(1, 1, milliseconds); });
 }
 
 int WindowRunner::Run(const AppOptions& options, std::ostream& err) {
@@ -132,6 +138,24 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err) {
     }
     engine_.Quit();
     return status;
+}
+
+void WindowRunner::Rumble(HapticPulse pulse) {
+    // Motor strengths (low, high) and lengths that feel like a phone's impact pulses.
+    switch (pulse) {
+    case HapticPulse::Light:
+        rumble_->Rumble(0.15f, 0.35f, 40);
+        break;
+    case HapticPulse::Heavy:
+        rumble_->Rumble(0.8f, 1.0f, 90);
+        break;
+    case HapticPulse::Success:
+        rumble_->Rumble(0.4f, 0.7f, 140);
+        break;
+    case HapticPulse::Selection:
+        rumble_->Rumble(0.1f, 0.25f, 25);
+        break;
+    }
 }
 
 void WindowRunner::Pace(double frameStart, double& deadline) {

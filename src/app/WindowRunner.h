@@ -6,6 +6,7 @@
 #include "app/AppOptions.h"
 #include "platform/Engine.h"
 #include "platform/audio/SdlMixerOutput.h"
+#include "platform/input/ControllerRumble.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Window.h"
 
@@ -40,6 +41,7 @@ private:
     // Holds the frame rate to the clock's target without a busy loop.
     void Pace(double frameStart, double& deadline);
     bool SaveScreenshot(const std::string& path, std::ostream& err);
+    void Rumble(HapticPulse pulse);
 
     Engine& engine_;
     std::unique_ptr<Window> window_;
@@ -48,6 +50,7 @@ private:
     std::unique_ptr<SdlMixerOutput> unattachedAudio_;
     bool rasterThreadsChosen_ = false;
     GlRenderer* renderer_ = nullptr; // owned by the engine once attached
+    std::unique_ptr<ControllerRumble> rumble_;
 };
 
 } // namespace rv

@@ -175,6 +175,8 @@ protected:
     }
     std::string Shot(const std::string& name) { return (base / (name + ".png")).string(); }
 
+    void TearDown() override { fs::remove_all(base); }
+
     fs::path base;
     std::string scene;
     std::string runtime;
