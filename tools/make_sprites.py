@@ -162,6 +162,15 @@ def main():
             subtract(circle(64, 98, 3.5), capsule(20, 20, 108, 108, 11)),
             capsule(24, 24, 104, 104, 5),
         ))),
+        # The sound switch: a speaker with its waves, and the same speaker silenced.
+        "sound_on.png": (128, render(128, union(
+            rounded_box(28, 64, 12, 16, 3), polygon([(36, 48), (64, 24), (64, 104), (36, 80)]),
+            arc(66, 64, 22, 8, -50, 50), arc(66, 64, 40, 8, -50, 50),
+        ))),
+        "sound_off.png": (128, render(128, union(
+            rounded_box(28, 64, 12, 16, 3), polygon([(36, 48), (64, 24), (64, 104), (36, 80)]),
+            capsule(80, 46, 114, 82, 5), capsule(80, 82, 114, 46, 5),
+        ))),
         # The shop: a bag with its handle.
         "shop.png": (128, render(128, union(
             rounded_box(64, 78, 38, 34, 8),

@@ -4,6 +4,7 @@
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/core/FieldReader.h"
+#include "platform/ui/Button.h"
 #include "table/Hole.h"
 
 namespace rv {
@@ -15,6 +16,7 @@ void SoundManager::Load(FieldReader& reader) {
     reader.Read("stagePassed", stagePassed);
     reader.Read("levelWon", levelWon);
     reader.Read("attemptLost", attemptLost);
+    reader.Read("buttonPress", buttonPress);
 }
 
 void SoundManager::OnCreate() {
@@ -24,6 +26,7 @@ void SoundManager::OnCreate() {
     LevelManager::OnLevelStarted.Subscribe(this, &SoundManager::LevelManager_OnLevelStarted);
     LevelManager::OnStageComplete.Subscribe(this, &SoundManager::LevelManager_OnStageComplete);
     LevelManager::OnLevelEnded.Subscribe(this, &SoundManager::LevelManager_OnLevelEnded);
+    Button::OnAnyClick.Subscribe(this, &SoundManager::Button_OnAnyClick);
 }
 
 void SoundManager::OnDestroy() {
@@ -33,6 +36,7 @@ void SoundManager::OnDestroy() {
     LevelManager::OnLevelStarted.Unsubscribe(this, &SoundManager::LevelManager_OnLevelStarted);
     LevelManager::OnStageComplete.Unsubscribe(this, &SoundManager::LevelManager_OnStageComplete);
     LevelManager::OnLevelEnded.Unsubscribe(this, &SoundManager::LevelManager_OnLevelEnded);
+    Button::OnAnyClick.Unsubscribe(this, &SoundManager::Button_OnAnyClick);
 }
 
 void SoundManager::Level_OnLevelEnded(Level*, bool isSunk) {
@@ -61,6 +65,10 @@ void SoundManager::LevelManager_OnStageComplete(int stage) {
 
 void SoundManager::LevelManager_OnLevelEnded(bool completed) {
     pending_ = completed ? Result::LevelWon : Result::AttemptLost;
+}
+
+void SoundManager::Button_OnAnyClick() {
+    buttonPress.Play(GetEngine().audio);
 }
 
 void SoundManager::OnLateUpdate() {

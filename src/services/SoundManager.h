@@ -3,8 +3,8 @@
 // label's pop, a stage passed, a level won and an attempt lost. The ball's own sounds (strike,
 // knocks) are `BallSounds`.
 //
-// Scene fields: "drop", "rattle", "praisePop", "stagePassed", "levelWon", "attemptLost"
-// (each {"sound", "volume"}).
+// Scene fields: "drop", "rattle", "praisePop", "stagePassed", "levelWon", "attemptLost",
+// "buttonPress" (each {"sound", "volume"}).
 
 #include "platform/audio/SoundCue.h"
 #include "platform/core/Component.h"
@@ -25,6 +25,7 @@ public:
     SoundCue stagePassed;
     SoundCue levelWon;
     SoundCue attemptLost;
+    SoundCue buttonPress;
 
     void Load(FieldReader& reader) override;
     void OnCreate() override;
@@ -37,6 +38,7 @@ private:
     void LevelManager_OnLevelStarted(const std::vector<Handle<Level>>& levels, int number);
     void LevelManager_OnStageComplete(int stage);
     void LevelManager_OnLevelEnded(bool completed);
+    void Button_OnAnyClick();
 
     // Results are played at the end of the frame, after the drop that caused them, and at
     // most one of them: the controller raises the stage again on every frame after the last

@@ -28,6 +28,7 @@ void DeadScreen::Load(FieldReader& reader) {
     reader.Read("percentText", percentText);
     reader.Read("timerText", timerText);
     reader.Read("timerImage", timerImage);
+    reader.Read("tickSound", tickSound);
 }
 
 void DeadScreen::OnStart() {
@@ -91,9 +92,14 @@ bool DeadScreen::TimerStep() {
     if (UiImage* ring = timerImage.Get()) {
         ring->fillAmount = timerTime > 0 ? secondsLeft_ / timerTime : 0;
     }
+    // Halves go to the even neighbour: 4.5 shows 4, 3.5 shows 4.
+    int shown = int(std::nearbyint(secondsLeft_));
     if (Text* text = timerText.Get()) {
-        // Halves go to the even neighbour: 4.5 shows 4, 3.5 shows 4.
-        text->text = std::to_string(int(std::nearbyint(secondsLeft_)));
+        text->text = std::to_string(shown);
+    }
+    if (shown != lastShownSecond_) {
+        lastShownSecond_ = shown;
+        tickSound.Play(GetEngine().audio);
     }
     return true;
 }

@@ -8,8 +8,10 @@
 // "restartText" (its label, authored transparent; faded in), "continueButton",
 // "continueButtonImage", "normalContinueButtonColor", "withoutAdsContinueButtonColor",
 // "continueCircleButton" (the button on the countdown circle), "percentText", "timerText",
-// "timerImage" (a radially filled ring).
+// "timerImage" (a radially filled ring), "tickSound" ({"sound", "volume"}: each second of
+// the countdown as its number changes).
 
+#include "platform/audio/SoundCue.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
 #include "platform/math/Math.h"
@@ -44,6 +46,7 @@ public:
     Handle<Text> percentText;
     Handle<Text> timerText;
     Handle<UiImage> timerImage;
+    SoundCue tickSound;
     // The countdown's length; fixed, not authored.
     float timerTime = 5;
 
@@ -68,6 +71,8 @@ private:
     bool timerRunning_ = false;
     // The frame of the countdown's first step, which runs inside the first activation.
     long firstStepFrame_ = -1;
+    // The number on the ring, so that each second ticks once.
+    int lastShownSecond_ = -1;
 };
 
 } // namespace rv

@@ -23,6 +23,10 @@ void MenuScreen::Load(FieldReader& reader) {
     reader.Read("vibroImage", vibroImage);
     reader.Read("vibroOnSprite", vibroOnSprite);
     reader.Read("vibroOffSprite", vibroOffSprite);
+    reader.Read("soundButton", soundButton);
+    reader.Read("soundImage", soundImage);
+    reader.Read("soundOnSprite", soundOnSprite);
+    reader.Read("soundOffSprite", soundOffSprite);
 }
 
 void MenuScreen::OnStart() {
@@ -34,6 +38,12 @@ void MenuScreen::OnStart() {
     ShowState(on);
     if (Button* button = vibroButton.Get()) {
         button->AddListener([this] { ToggleVibration(); });
+    }
+    bool soundOn = GetEngine().Store().GetInt(SOUND_ON_KEY, 1) != 0;
+    GetEngine().audio.SetEnabled(soundOn);
+    ShowSoundState(soundOn);
+    if (Button* button = soundButton.Get()) {
+        button->AddListener([this] { ToggleSound(); });
     }
     // Shop and no ads have no behaviour yet; a press on them is taken and does nothing.
     if (Button* button = shopButton.Get()) {
@@ -70,6 +80,15 @@ void MenuScreen::ToggleVibration() {
     }
 }
 
+void MenuScreen::ToggleSound() {
+    Engine& engine = GetEngine();
+    // Like the vibration, it reaches the disk with the next save of the store.
+    bool on = engine.Store().GetInt(SOUND_ON_KEY, 1) == 0;
+    engine.Store().SetInt(SOUND_ON_KEY, on ? 1 : 0);
+    engine.audio.SetEnabled(on);
+    ShowSoundState(on);
+}
+
 void MenuScreen::SetSwitches(bool on) {
     GetEngine().haptics.SetEnabled(on);
     GetEngine().vibration.SetEnabled(on);
@@ -78,6 +97,12 @@ void MenuScreen::SetSwitches(bool on) {
 void MenuScreen::ShowState(bool on) {
     if (UiImage* image = vibroImage.Get()) {
         image->sprite = on ? vibroOnSprite : vibroOffSprite;
+    }
+}
+
+void MenuScreen::ShowSoundState(bool on) {
+    if (UiImage* image = soundImage.Get()) {
+        image->sprite = on ? soundOnSprite : soundOffSprite;
     }
 }
 

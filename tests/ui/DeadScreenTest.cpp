@@ -2,6 +2,7 @@
 // button on game time, the restart pressed, and the continue buttons without a video to show.
 #include "ui/DeadScreen.h"
 #include "flow/LevelManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
@@ -52,6 +53,31 @@ TEST_F(Dead, TheCountdownShowsFiveFirstAndZeroLastThenRestartsOnce) {
     EXPECT_EQ(player.game.Raises("OnRestart").size(), 1u);
     player.game.Frames(60);
     EXPECT_EQ(player.game.Raises("OnRestart").size(), 1u);
+}
+
+// One tick for each number the ring shows, 5 down to 0, each on the frame its number appears.
+TEST_F(Dead, EachSecondOfTheCountdownTicksOnce) {
+    player.game.engine().audio.ClearRequests();
+    DeadScreen& dead = Lose();
+    std::vector<std::string> shown{dead.timerText->text};
+    std::vector<long> changedAt{player.Frame()};
+    while (!Gone(&dead) && player.Frame() - shownAt < 400) {
+        player.game.Frames(1);
+        if (!Gone(&dead) && dead.timerText->text != shown.back()) {
+            shown.push_back(dead.timerText->text);
+            changedAt.push_back(player.Frame());
+        }
+    }
+    ASSERT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
+    std::vector<long> ticks;
+    for (const SoundRequest& r : player.game.engine().audio.Requests()) {
+        if (r.name == "countdown_tick") {
+            ticks.push_back(r.frame);
+        }
+    }
+    // The first number is set while the screen starts, within the frame it was shown in.
+    changedAt[0] = shownAt + 1;
+    EXPECT_EQ(ticks, changedAt);
 }
 
 TEST_F(Dead, ATimeScaleOfZeroHoldsTheCountdownAndTheRestartReveal) {

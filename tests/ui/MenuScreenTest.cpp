@@ -115,8 +115,39 @@ TEST_F(Menu, OffSurvivesARestartOfTheProgramAndSilencesTheGamesFeedback) {
     EXPECT_FALSE(engine().vibration.Requests().empty());
 }
 
+// The sound switch beside it: its own key and its own meaning, no analytics event, carried
+// across launches, and a stage played with it off asks for no sound at all.
+TEST_F(Menu, TheSoundSwitchIsStoredApartAndSilencesTheGameAcrossLaunches) {
+    MenuScreen& first = Launch();
+    EXPECT_TRUE(engine().audio.Enabled());
+    EXPECT_EQ(first.soundImage->sprite, first.soundOnSprite);
+    player->Click(first.soundButton.Get());
+    EXPECT_EQ(player->game.store().GetInt(MenuScreen::SOUND_ON_KEY, -1), 0);
+    EXPECT_FALSE(player->game.store().HasKey(MenuScreen::VIBRO_ON_KEY));
+    EXPECT_TRUE(engine().haptics.Enabled()) << "vibration keeps its own switch";
+    EXPECT_TRUE(player->game.Logs("settings_buton").empty());
+    EXPECT_EQ(first.soundImage->sprite, first.soundOffSprite);
+
+    MenuScreen& again = Launch();
+    EXPECT_FALSE(engine().audio.Enabled());
+    EXPECT_EQ(again.soundImage->sprite, again.soundOffSprite);
+    ASSERT_TRUE(player->WaitUntilArmed());
+    player->DragAtHole();
+    ASSERT_TRUE(player->PlayOut());
+    EXPECT_EQ(player->Manager().currentStageNumber, 2);
+    EXPECT_TRUE(engine().audio.Requests().empty());
+
+    MenuScreen& third = Launch();
+    player->Click(third.soundButton.Get());
+    EXPECT_TRUE(engine().audio.Enabled());
+    ASSERT_FALSE(engine().audio.Requests().empty()) << "the press itself is heard";
+    EXPECT_EQ(engine().audio.Requests().back().name, "button_press");
+}
+
 TEST_F(Menu, ShopAndNoAdsTakeTheirPressesAndDoNothing) {
     MenuScreen& menu = Launch();
+    // Each press is heard, which is a trace line of its own.
+    engine().audio.SetEnabled(false);
     size_t lines = player->game.Trace().size();
     player->Click(menu.shopButton.Get());
     player->Click(menu.adsButton.Get());

@@ -48,10 +48,11 @@ void Button::Click() {
     std::vector<std::function<void()>> listeners = listeners_;
     for (const auto& listener : listeners) {
         if (!self) {
-            return;
+            break;
         }
         listener();
     }
+    OnAnyClick.Raise();
 }
 
 Rgba Button::CurrentTint() const {

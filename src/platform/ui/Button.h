@@ -31,6 +31,9 @@ public:
     Rgba disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
     Event<> OnClick{"Button.OnClick"};
+    // Every click of every button, after its own listeners, so that a press that switches the
+    // sound on is heard and one that switches it off is not (the interface sounds hear it).
+    static inline Event<> OnAnyClick{"Button.OnAnyClick"};
 
     void Load(FieldReader& reader) override;
     void OnCreate() override;
