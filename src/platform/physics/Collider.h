@@ -63,6 +63,14 @@ private:
     Vec3 builtPosition_{}; // world pose (static) or the pose in the body's frame
     Quat builtRotation_{};
     std::shared_ptr<PhysicsMaterial> builtMaterial_;
+    // The owner and placement found at the last step, kept while neither the transforms up
+    // to the root nor the world's bodies change: most colliders never move.
+    uint64_t placedChain_ = 0;
+    uint64_t placedBodies_ = 0;
+    Rigidbody* placedOwner_ = nullptr;
+    Vec3 placedPosition_{};
+    Quat placedRotation_{};
+    Vec3 placedScale_{};
     std::unique_ptr<PhysicsShape> shape_;
     // The static solid or the trigger volume; a body's solid part lives in its compound.
     std::unique_ptr<btCollisionObject> object_;

@@ -124,6 +124,17 @@ Placement PlacementIn(const Transform& t, const Transform* frame) {
     return out;
 }
 
+// Changes with any change of a transform on the way to the root, or of the way itself.
+uint64_t ChainSignature(const Transform& t) {
+    constexpr uint64_t PRIME = 1099511628211ull;
+    uint64_t h = 1469598103934665603ull;
+    for (const Transform* at = &t; at; at = at->Parent()) {
+        h = (h ^ uint64_t(reinterpret_cast<uintptr_t>(at))) * PRIME;
+        h = (h ^ at->Version()) * PRIME;
+    }
+    return h;
+}
+
 bool AabbOverlap(const btVector3& minA, const btVector3& maxA, const btVector3& minB,
                  const btVector3& maxB) {
     return minA.x() <= maxB.x() && maxA.x() >= minB.x() && minA.y() <= maxB.y() &&
@@ -192,11 +203,13 @@ int PhysicsWorld::StaticColliderCount() const {
 }
 
 void PhysicsWorld::Add(Rigidbody* body) {
+    ++bodiesVersion_;
     body->serial_ = nextSerial_++;
     bodies_.push_back(body);
 }
 
 void PhysicsWorld::Remove(Rigidbody* body) {
+    ++bodiesVersion_;
     RemoveBody(*body);
     for (Collider* collider : colliders_) {
         if (collider->owner_ == body) {
@@ -337,13 +350,23 @@ void PhysicsWorld::SyncColliders() {
             Detach(*c);
             continue;
         }
-        Rigidbody* owner = c->Object().GetComponentInParent<Rigidbody>();
-        if (owner && owner->world_ != this) {
-            owner = nullptr;
+        uint64_t chain = ChainSignature(c->GetTransform());
+        if (chain != c->placedChain_ || bodiesVersion_ != c->placedBodies_) {
+            Rigidbody* found = c->Object().GetComponentInParent<Rigidbody>();
+            if (found && found->world_ != this) {
+                found = nullptr;
+            }
+            Placement p = PlacementIn(c->GetTransform(), found ? &found->GetTransform() : nullptr);
+            c->placedChain_ = chain;
+            c->placedBodies_ = bodiesVersion_;
+            c->placedOwner_ = found;
+            c->placedPosition_ = p.position;
+            c->placedRotation_ = p.rotation;
+            c->placedScale_ = p.scale;
         }
+        Rigidbody* owner = c->placedOwner_;
         bool convexOnly = owner != nullptr || c->isTrigger;
-        Placement placement =
-            PlacementIn(c->GetTransform(), owner ? &owner->GetTransform() : nullptr);
+        Placement placement{c->placedPosition_, c->placedRotation_, c->placedScale_};
         Vec3 position = placement.position +
                         placement.rotation * Vec3::Scale(placement.scale, c->ShapeCenter());
         key.clear();

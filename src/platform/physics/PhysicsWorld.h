@@ -81,6 +81,8 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
     uint64_t nextSerial_ = 1;
+    // Bumped whenever a body joins or leaves, which may change a collider's owner.
+    uint64_t bodiesVersion_ = 1;
     long steps_ = 0;
     // Settings as last applied.
     Vec3 gravity_{0, -9.81f, 0};

@@ -191,6 +191,23 @@ TEST_F(BallRollTest, ASleepingBallFallsWhenThePlateUnderItGoes) {
     EXPECT_LT(Ball().Position().y, BALL_RADIUS - 0.05f);
 }
 
+// The world keeps each collider's placement while nothing above it moves: moving the table
+// must still carry its cushions, which are its children, and the ball bounces off them there.
+TEST_F(BallRollTest, CushionsGoWithTheTableWhenItMoves) {
+    Frames(10);
+    Get("/Table").transform.SetPosition({2, 0, 0});
+    Frames(1);
+    Ball().SetVelocity({6, 0, 0});
+    float farthest = 0;
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        farthest = std::max(farthest, Ball().Position().x);
+    }
+    // The right cushion's inner face moved from x 3 to 5.
+    EXPECT_GT(farthest, 4.5f);
+    EXPECT_LT(farthest, 5 - BALL_RADIUS + 0.05f);
+}
+
 // A shot with bounces off the cushions, run twice: the same bits at every frame.
 TEST_F(BallRollTest, TheSameShotTwiceEndsBitIdentical) {
     auto run = [](std::vector<Vec3>& path, Quat& finalRotation) {
