@@ -51,7 +51,8 @@ bool Contains(const std::vector<long>& frames, long frame) {
 }
 
 int RunHeadless(const AppOptions& options, Engine& engine) {
-    for (long frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
+    for (long frame = 0; (options.frames == 0 || frame < options.frames) && !engine.QuitRequested();
+         ++frame) {
         if (Contains(options.pauseAt, frame)) {
             engine.SetPaused(true);
         }

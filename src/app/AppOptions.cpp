@@ -51,6 +51,8 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
     options.scenePath = std::string(ROLVANE_ASSETS_DIR) + "/scene/game.json";
     options.dataDir = DefaultDataDir();
     app.add_flag("--headless", options.headless, "Run without a window (null renderer)");
+    app.add_flag("--fullscreen", options.fullscreen,
+                 "Start in a borderless fullscreen window (F11 or Alt+Enter toggles it)");
     app.add_option("--frames", options.frames, "Run this many frames of 1/60 s, then quit")
         ->check(CLI::PositiveNumber);
     app.add_option("--seed", options.seed, "Seed of the random source");

@@ -22,6 +22,7 @@ struct AppOptions {
     int width = 540;
     int height = 960;
     bool sizeGiven = false;
+    bool fullscreen = false;
     // How the window smooths edges: "edges", "multisample" or "none".
     std::string antiAliasing = "edges";
     std::string screenshotPath; // empty: none

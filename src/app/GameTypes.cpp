@@ -62,6 +62,7 @@
 #include "ui/EndScreen.h"
 #include "ui/GameScreen.h"
 #include "ui/MenuScreen.h"
+#include "ui/PauseCard.h"
 #include "ui/RestartScreen.h"
 #include "ui/StageImage.h"
 #include "ui/StagesBar.h"
@@ -148,6 +149,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
 
     // Screens and HUD
     registry.RegisterComponent<UiManager>("UiManager");
+    registry.RegisterComponent<PauseCard>("PauseCard");
     registry.RegisterComponent<GameScreen>("GameScreen");
     registry.RegisterComponent<MenuScreen>("MenuScreen");
     registry.RegisterComponent<EndScreen>("EndScreen");

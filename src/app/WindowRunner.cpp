@@ -47,6 +47,21 @@ bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
     settings.width = options.width;
     settings.height = options.height;
     settings.sizeGiven = options.sizeGiven;
+    settings.fullscreen = options.fullscreen;
+    placementPath_.clear();
+    // A run with --size, or a screenshot, keeps to the size asked for and leaves the saved
+    // window alone.
+    if (!options.sizeGiven && options.screenshotPath.empty() && !options.dataDir.empty()) {
+        placementPath_ = options.dataDir + "/" + WindowPlacement::FILE_NAME;
+        WindowPlacement placement;
+        std::string problem;
+        if (WindowPlacement::Read(placementPath_, placement, problem)) {
+            settings.placement = placement;
+        } else if (!problem.empty()) {
+            err << "rolvane: ignoring the window settings " << placementPath_ << ": " << problem
+                << "\n";
+        }
+    }
     // A screenshot run goes as fast as it can.
     settings.vsync = options.screenshotPath.empty();
     settings.shown = false;
@@ -106,7 +121,7 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err) {
     int status = 0;
     while (true) {
         window_->PollEvents();
-        if (window_->QuitRequested()) {
+        if (window_->QuitRequested() || engine_.QuitRequested()) {
             break;
         }
         engine_.SetPaused(window_->Hidden());
@@ -137,6 +152,9 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err) {
         }
     }
     engine_.Quit();
+    if (!placementPath_.empty() && !window_->Placement().Write(placementPath_)) {
+        err << "rolvane: cannot write the window settings " << placementPath_ << "\n";
+    }
     return status;
 }
 

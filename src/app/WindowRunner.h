@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 
 namespace rv {
 
@@ -51,6 +52,9 @@ private:
     bool rasterThreadsChosen_ = false;
     GlRenderer* renderer_ = nullptr; // owned by the engine once attached
     std::unique_ptr<ControllerRumble> rumble_;
+    // Where the window's place is kept between runs; empty when this run neither reads nor
+    // keeps it.
+    std::string placementPath_;
 };
 
 } // namespace rv

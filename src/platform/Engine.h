@@ -107,6 +107,9 @@ public:
     bool Paused() const { return paused_; }
     // A clean quit: the store saves.
     void Quit();
+    // Something in the game asks the run to end (a quit button); the frame loop ends it.
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
 
 private:
     const TypeRegistry& registry_;
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<SceneLoader> pendingScene_;
     double physicsTimeDebt_ = 0;
     bool paused_ = false;
+    bool quitRequested_ = false;
 };
 
 } // namespace rv

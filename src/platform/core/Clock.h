@@ -15,6 +15,9 @@ public:
     long FrameCount() const { return frameCount_; }
 
     float timeScale = 1;
+    // The player's pause: while held, game time stands still whatever the time scale says, so
+    // that whoever sets the scale (the ads) cannot end it.
+    bool held = false;
     int targetFrameRate = 60;
     // Frame times above this are clipped, so a stall does not fling the ball.
     float maximumDeltaTime = 1.0f / 3.0f;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace rv {
 
@@ -97,6 +98,23 @@ std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& err
         return nullptr;
     }
     Settings settings = requested;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (settings.placement) {
+        std::vector<WindowPlacement::Area> displays;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayUsableBounds(i, &r) == 0) {
+                displays.push_back({r.x, r.y, r.w, r.h});
+            }
+        }
+        WindowPlacement placed = settings.placement->OnDisplays(displays);
+        x = placed.x;
+        y = placed.y;
+        settings.width = placed.width;
+        settings.height = placed.height;
+        settings.fullscreen = settings.fullscreen || placed.fullscreen;
+        settings.sizeGiven = true;
+    }
     FitToDisplay(settings);
 
     std::unique_ptr<Window> window(new Window());
@@ -105,10 +123,10 @@ std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& err
         SetAttributes(gles);
         // A new window for each try: the pixel format is fixed when the window is made.
         window->window_ =
-            SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             settings.width, settings.height,
+            SDL_CreateWindow(settings.title.c_str(), x, y, settings.width, settings.height,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                 (settings.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
+                                 (settings.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) |
+                                 (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         if (window->window_ == nullptr) {
             lastError = SDL_GetError();
             continue;
@@ -129,6 +147,9 @@ std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& err
         return nullptr;
     }
     SDL_GL_MakeCurrent(window->window_, window->context_);
+    window->windowed_.width = settings.width;
+    window->windowed_.height = settings.height;
+    window->NoteWindowedPlace();
     window->software_ = SoftwareRenderer();
     window->vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!window->vsync_) {
@@ -153,8 +174,12 @@ void Window::Handle(const SDL_Event& event) {
         quitRequested_ = true;
         break;
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_ESCAPE) {
-            quitRequested_ = true;
+        // F11 and Alt+Enter, the desktop's usual keys for fullscreen.
+        if (!event.key.repeat &&
+            (event.key.keysym.sym == SDLK_F11 ||
+             ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+              (event.key.keysym.mod & KMOD_ALT)))) {
+            SetFullscreen(!Fullscreen());
         }
         break;
     case SDL_APP_WILLENTERBACKGROUND:
@@ -173,6 +198,10 @@ void Window::Handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
             hidden_ = false;
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            NoteWindowedPlace();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             quitRequested_ = true;
@@ -210,6 +239,38 @@ void Window::SwapBuffers() {
 
 void Window::Show() {
     SDL_ShowWindow(window_);
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+    if (fullscreen) {
+        NoteWindowedPlace();
+    }
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Window::NoteWindowedPlace() {
+    if (Fullscreen()) {
+        return;
+    }
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    // A window is placed by its frame's corner but reports its inside's, so the frame is
+    // taken off; otherwise each run would open a title bar lower.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+        windowed_.x -= left;
+        windowed_.y -= top;
+    }
+}
+
+WindowPlacement Window::Placement() const {
+    WindowPlacement placement = windowed_;
+    placement.fullscreen = Fullscreen();
+    return placement;
+}
+
+bool Window::Fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 Screen Window::DrawableScreen() const {

@@ -4,11 +4,13 @@
 // needs itself (quit, minimise and restore, size) and hands every event on to a listener.
 
 #include "platform/core/Screen.h"
+#include "platform/render/WindowPlacement.h"
 
 #include <SDL.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace rv {
@@ -24,6 +26,11 @@ public:
         bool vsync = true;
         // A window opened hidden waits for Show (the game shows it once its scene is good).
         bool shown = true;
+        // Borderless, as large as the display the window is on.
+        bool fullscreen = false;
+        // Where the last run left the window; it wins over width, height and fullscreen, and
+        // is moved onto a display that exists.
+        std::optional<WindowPlacement> placement;
         std::string title = "Rolvane";
     };
     using EventListener = std::function<void(const SDL_Event&)>;
@@ -54,8 +61,13 @@ public:
     void WaitEvents(int milliseconds);
     void SwapBuffers();
     void Show();
+    // Borderless fullscreen on the window's display, or back to the window it was.
+    void SetFullscreen(bool fullscreen);
+    bool Fullscreen() const;
+    // The window's last place and size out of fullscreen, and whether it is fullscreen now.
+    WindowPlacement Placement() const;
 
-    // The close button, Escape, or the system asked the game to end.
+    // The close button or the system asked the game to end.
     bool QuitRequested() const { return quitRequested_; }
     // Minimised or hidden: the game is in the background.
     bool Hidden() const { return hidden_; }
@@ -71,6 +83,7 @@ public:
 private:
     Window() = default;
     void Handle(const SDL_Event& event);
+    void NoteWindowedPlace();
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
@@ -80,6 +93,7 @@ private:
     bool gles_ = true;
     bool vsync_ = false;
     bool software_ = false;
+    WindowPlacement windowed_;
 };
 
 } // namespace rv

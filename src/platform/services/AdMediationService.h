@@ -51,6 +51,9 @@ public:
     virtual void DisplayBanner() = 0;
     virtual void HideBanner() = 0;
 
+    // An ad covers the game (it takes every press).
+    virtual bool CardShowing() const { return false; }
+
     // True when the app goes to the background, false when it returns.
     virtual void OnApplicationPause(bool paused) = 0;
 

@@ -71,6 +71,7 @@ public:
     void DisplayBanner() override;
     void HideBanner() override;
     void OnApplicationPause(bool paused) override;
+    bool CardShowing() const override { return cards_.CardShowing(); }
     void Update(float unscaledSeconds) override;
 
     const LocalAdSettings& Settings() const { return settings_; }

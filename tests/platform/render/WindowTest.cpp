@@ -61,19 +61,20 @@ TEST(Window, MinimisingHidesRestoringShowsAndEveryEventReachesTheListener) {
         window->PollEvents();
         EXPECT_EQ(window->Hidden(), step.hidden) << int(step.event);
     }
+    // Escape is the game's pause, not the window's: it reaches the listener like any key.
     PushKey(SDLK_q);
+    PushKey(SDLK_ESCAPE);
     window->PollEvents();
-    EXPECT_FALSE(window->QuitRequested()) << "only Escape quits";
-    EXPECT_GE(seen, int(std::size(steps)) + 1);
+    EXPECT_FALSE(window->QuitRequested()) << "no key quits";
+    EXPECT_GE(seen, int(std::size(steps)) + 2);
 }
 
-TEST(Window, EscapeTheCloseButtonAndTheSystemEachAskToQuit) {
+TEST(Window, TheCloseButtonAndTheSystemEachAskToQuit) {
     struct Case {
         const char* what;
         void (*push)();
     };
     const Case cases[] = {
-        {"Escape", [] { PushKey(SDLK_ESCAPE); }},
         {"close button", [] { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }},
         {"system",
          [] {
@@ -90,6 +91,34 @@ TEST(Window, EscapeTheCloseButtonAndTheSystemEachAskToQuit) {
         c.push();
         window->PollEvents();
         EXPECT_TRUE(window->QuitRequested()) << c.what;
+    }
+}
+
+TEST(Window, F11AndAltEnterToggleFullscreenAndOtherKeysDoNot) {
+    auto window = OpenOffscreen(540, 960);
+    ASSERT_TRUE(window);
+    window->PollEvents();
+    auto press = [&](SDL_Keycode key, Uint16 mod) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+        window->PollEvents();
+    };
+    struct Case {
+        SDL_Keycode key;
+        Uint16 mod;
+        bool fullscreen;
+    };
+    const Case cases[] = {
+        {SDLK_F11, KMOD_NONE, true},     {SDLK_F11, KMOD_NONE, false},
+        {SDLK_RETURN, KMOD_NONE, false}, {SDLK_RETURN, KMOD_LALT, true},
+        {SDLK_ESCAPE, KMOD_NONE, true},  {SDLK_KP_ENTER, KMOD_RALT, false},
+    };
+    for (const Case& c : cases) {
+        press(c.key, c.mod);
+        EXPECT_EQ(window->Fullscreen(), c.fullscreen) << SDL_GetKeyName(c.key) << " " << c.mod;
     }
 }
 
