@@ -5,10 +5,13 @@
 #include "platform/services/LocalAdMediation.h"
 #include "platform/ui/Button.h"
 #include "support/DragPlayer.h"
+#include "support/RunRolvane.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace rv::test {
@@ -140,6 +143,20 @@ TEST_F(PauseCardTest, EscapeDoesNothingWhileAnAdCoversTheGame) {
     PressEscape(player);
     EXPECT_FALSE(card->Showing());
     EXPECT_FALSE(player.game.engine().clock.held);
+}
+
+TEST_F(PauseCardTest, QuitFromTheCardEndsTheRunOfTheExecutable) {
+    // The card's Quit sits 120 units below the middle of the 540 x 960 canvas.
+    fs::path script = base / "quit.txt";
+    std::ofstream(script) << "5 key escape\n7 down 270 600\n8 up 270 600\n";
+    fs::path record = base / "record.txt";
+    RunResult run = RunRolvane("--headless --frames 100000 --data-dir " + (base / "data").string() +
+                               " --input " + script.string() + " --record " + record.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream in(record);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("# last frame 8\n"), std::string::npos) << text.str();
 }
 
 } // namespace
