@@ -35,7 +35,6 @@ WindowRunner::~WindowRunner() {
     engine_.vibration.SetOutput(nullptr);
     // The device closes before SDL does.
     engine_.audio.SetOutput(nullptr);
-    unattachedAudio_.reset();
     if (renderer_ && !unattached_) {
         engine_.SetRenderer(std::make_unique<NullRenderer>());
     }
@@ -80,12 +79,6 @@ bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
     }
     renderer_ = renderer.get();
     unattached_ = std::move(renderer);
-    // No sound device is no reason not to play: the game goes on silent.
-    std::string audioError;
-    unattachedAudio_ = SdlMixerOutput::Open(ROLVANE_ASSETS_DIR "/sounds", audioError);
-    if (!unattachedAudio_) {
-        err << "rolvane: playing without sound: " << audioError << "\n";
-    }
     return true;
 }
 
@@ -101,13 +94,21 @@ void WindowRunner::Attach() {
         [this](const SDL_Event& event) { engine_.input.HandleSdlEvent(event, engine_.screen); });
     engine_.SetRenderer(std::move(unattached_));
     engine_.screen = window_->DrawableScreen();
-    if (unattachedAudio_) {
-        engine_.audio.SetOutput(std::move(unattachedAudio_));
-    }
     // The switches are checked before the output is reached, so an off switch never rumbles.
     rumble_ = std::make_unique<ControllerRumble>();
     engine_.haptics.SetOutput([this](HapticPulse pulse) { Rumble(pulse); });
     engine_.vibration.SetOutput([this](int milliseconds) { rumble_->Rumble(1, 1, milliseconds); });
+}
+
+void WindowRunner::OpenSound(std::ostream& err) {
+    // After the first frame is on screen, which it does not delay; nothing sounds before.
+    // No sound device is no reason not to play: the game goes on silent.
+    std::string error;
+    if (auto audio = SdlMixerOutput::Open(ROLVANE_ASSETS_DIR "/sounds", error)) {
+        engine_.audio.SetOutput(std::move(audio));
+    } else {
+        err << "rolvane: playing without sound: " << error << "\n";
+    }
 }
 
 int WindowRunner::Run(const AppOptions& options, std::ostream& err) {
@@ -144,6 +145,9 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err) {
             break;
         }
         window_->SwapBuffers();
+        if (frame == 1) {
+            OpenSound(err);
+        }
         if (options.frames > 0 && frame >= options.frames) {
             break;
         }

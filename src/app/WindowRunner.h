@@ -43,12 +43,11 @@ private:
     void Pace(double frameStart, double& deadline);
     bool SaveScreenshot(const std::string& path, std::ostream& err);
     void Rumble(HapticPulse pulse);
+    void OpenSound(std::ostream& err);
 
     Engine& engine_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> unattached_;
-    // The sound device, opened with the window and handed to the engine with the renderer.
-    std::unique_ptr<SdlMixerOutput> unattachedAudio_;
     bool rasterThreadsChosen_ = false;
     GlRenderer* renderer_ = nullptr; // owned by the engine once attached
     std::unique_ptr<ControllerRumble> rumble_;
