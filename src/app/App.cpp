@@ -18,10 +18,6 @@
 #include <future>
 #include <random>
 
-#ifndef ROLVANE_ASSETS_DIR
-#define ROLVANE_ASSETS_DIR "assets"
-#endif
-
 namespace rv {
 
 namespace {
@@ -38,8 +34,8 @@ std::unique_ptr<LocalAdMediation> LocalAds(const AppOptions& options, Engine& en
         settings.rewardedVideoSeconds = *options.adSeconds;
         settings.interstitialCountdownSeconds = *options.adSeconds;
     }
-    settings.fontPath = ROLVANE_ASSETS_DIR "/fonts/Comfortaa-Bold.ttf";
-    settings.roundedSpritePath = ROLVANE_ASSETS_DIR "/sprites/rounded_rect.png";
+    settings.fontPath = options.assetDir + "/fonts/Comfortaa-Bold.ttf";
+    settings.roundedSpritePath = options.assetDir + "/sprites/rounded_rect.png";
     uint64_t seed = options.seed ? *options.seed + AD_SEED_OFFSET : std::random_device{}();
     return std::make_unique<LocalAdMediation>(
         engine.GetScene(), settings, seed,

@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 
+#include "app/AssetFolder.h"
 #include "app/solve/ShotSweep.h"
 #include "platform/core/LocalTime.h"
 #include "platform/services/LocalAdMediation.h"
@@ -7,10 +8,6 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
-
-#ifndef ROLVANE_ASSETS_DIR
-#define ROLVANE_ASSETS_DIR "assets"
-#endif
 
 namespace rv {
 
@@ -48,7 +45,11 @@ std::string AppOptions::DefaultDataDir() {
 std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options, std::ostream& out,
                                      std::ostream& err) {
     CLI::App app{"Rolvane: pool played as a course.", "rolvane"};
-    options.scenePath = std::string(ROLVANE_ASSETS_DIR) + "/scene/game.json";
+    std::string looked;
+    options.assetDir = FindAssetFolder(looked);
+    if (!options.assetDir.empty()) {
+        options.scenePath = options.assetDir + "/scene/game.json";
+    }
     options.dataDir = DefaultDataDir();
     app.add_flag("--headless", options.headless, "Run without a window (null renderer)");
     app.add_flag("--fullscreen", options.fullscreen,
@@ -173,6 +174,11 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
     }
     options.generateStages = generate->parsed();
     options.reminders = reminders->parsed();
+    // Only the game itself needs its assets; the tools read their own files.
+    if (options.assetDir.empty() && !options.generateStages && !options.reminders) {
+        err << "rolvane: the game's assets are missing: looked in " << looked << "\n";
+        return 2;
+    }
     LocalAdSettings::ParseFill(ads, options.adsFill);
     options.solve = solve->parsed();
     if (options.solve && s.piece.empty() && !s.all) {

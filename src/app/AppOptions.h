@@ -17,6 +17,8 @@ struct AppOptions {
     std::optional<uint64_t> seed;
     std::string dataDir;
     std::string scenePath;
+    // The game's assets (fonts, pictures, shaders, the scene), found beside the executable.
+    std::string assetDir;
     std::optional<std::string> clock; // "YYYY-MM-DDTHH:MM:SS"
     // Window size in points, from --size WxH.
     int width = 540;

@@ -5,10 +5,6 @@
 
 #include <algorithm>
 
-#ifndef ROLVANE_ASSETS_DIR
-#define ROLVANE_ASSETS_DIR "assets"
-#endif
-
 namespace rv {
 
 namespace {
@@ -70,7 +66,7 @@ bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
         err << "rolvane: " << error << "\n";
         return false;
     }
-    auto renderer = GlRenderer::Create(window_->IsGles(), ROLVANE_ASSETS_DIR "/shaders",
+    auto renderer = GlRenderer::Create(window_->IsGles(), options.assetDir + "/shaders",
                                        AntiAliasingNamed(options.antiAliasing), error);
     if (!renderer) {
         err << "rolvane: cannot draw with " << window_->Describe() << ": " << error << "\n";
