@@ -4,6 +4,7 @@
 // 540 x 960 reference, so positions below are reference pixels from the top-left, scaled.
 #include <algorithm>
 
+#include "support/CaseName.h"
 #include "support/RunRolvane.h"
 #include "support/Screenshot.h"
 
@@ -68,7 +69,8 @@ TEST_P(UiScreenshot, ShowsTheWidgetsWhereTheLayoutPutsThem) {
     EXPECT_LT(around(112, 677, coral), 0.2f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, UiScreenshot, ::testing::Values(540, 1080));
+INSTANTIATE_TEST_SUITE_P(Sizes, UiScreenshot, ::testing::Values(540, 1080),
+                         [](const auto& info) { return "width_" + std::to_string(info.param); });
 
 } // namespace
 } // namespace rv::test

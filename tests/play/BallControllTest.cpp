@@ -1,5 +1,6 @@
 // The slingshot mapping from drag positions to an aim angle, a strength and the shot gate, and
 // which drag steps are broadcast.
+#include "support/CaseName.h"
 #include "support/GameScene.h"
 
 #include "play/BallControll.h"
@@ -72,6 +73,10 @@ struct MappingCase {
     bool shot;
 };
 
+void PrintTo(const MappingCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class DragMapping : public DragSurface, public ::testing::WithParamInterface<MappingCase> {};
 
 TEST_P(DragMapping, ReleaseGivesAngleStrengthAndGate) {
@@ -96,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"down and to the left", {-0.1f, -0.1f}, 45, 0.70710677f, true},
         MappingCase{"twice full length", {0, -0.4f}, 0, 1, true},
         MappingCase{"exactly the minimum", {0, -0.05f}, 0, 0.25f, true},
-        MappingCase{"just short of it", {0, -0.0499f}, 0, 0.2495f, false}));
+        MappingCase{"just short of it", {0, -0.0499f}, 0, 0.2495f, false}),
+    CaseName());
 
 TEST_F(DragSurface, AnglesAreClampedOnUpdatesAndRelease) {
     Drag({{0.1f * W, -0.1f * H}, {0.1f * W, 0.1f * H}});

@@ -1,5 +1,6 @@
 // The field of view by screen shape: authored on ordinary phones, widened on narrow ones,
 // fixed on tablets.
+#include "support/CaseName.h"
 #include "support/GameScene.h"
 
 #include "platform/render/Camera.h"
@@ -18,6 +19,10 @@ struct ScreenCase {
     int height;
     float fieldOfView;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
+}
 
 class CameraScalerScreens : public ::testing::TestWithParam<ScreenCase> {};
 
@@ -46,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{1024, 1366, TABLET}, // the tablet bound itself
                       ScreenCase{1023, 1366, AUTHORED}, ScreenCase{1920, 1080, TABLET}, // landscape
                       // A minimised window reports no pixels: the view stays as authored.
-                      ScreenCase{0, 0, AUTHORED}, ScreenCase{0, 960, AUTHORED}));
+                      ScreenCase{0, 0, AUTHORED}, ScreenCase{0, 960, AUTHORED}),
+    CaseName());
 
 } // namespace
 } // namespace rv::test

@@ -1,6 +1,7 @@
 // The cue's gate and its stick: arming on a resting ball behind a settled camera, the idle
 // swing, aiming, the too-short release, the strike and its cancellation. The ball is a bare
 // Ball without a body, so the test decides when it stops.
+#include "support/CaseName.h"
 #include "support/GameScene.h"
 
 #include "flow/Level.h"
@@ -265,6 +266,10 @@ struct LengthCase {
     Rgba color;
 };
 
+void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << "coefficient " << c.coefficient << " shows " << c.shown;
+}
+
 class AimLength : public CueRig, public ::testing::WithParamInterface<LengthCase> {};
 
 TEST_P(AimLength, ShowsCirclesInOneBlendedColour) {
@@ -290,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AimLength,
                                            LengthCase{1, 10, {1, 0, 0}},
                                            LengthCase{0.5f, 6, {1, 0.5f, 0.5f}}, // 6.5 cut
                                            LengthCase{-1, 3, {1, 1, 1}},
-                                           LengthCase{3, 10, {1, 0, 0}}));
+                                           LengthCase{3, 10, {1, 0, 0}}),
+                         CaseName());
 
 TEST_F(CueRig, CirclesAreLaidAlongTheGuideShrinking) {
     const auto& circles = aim->AllCircles();

@@ -1,5 +1,6 @@
 // The drag hint: placed once at the ball's screen height, then the press, pull and release
 // mime in an endless loop, all of it stopped by destroying the hint.
+#include "support/CaseName.h"
 #include "support/GameScene.h"
 
 #include "flow/LevelManager.h"
@@ -110,6 +111,10 @@ struct DestroyCase {
     float seconds; // after the first stop
 };
 
+void PrintTo(const DestroyCase& c, std::ostream* os) {
+    *os << c.phase;
+}
+
 class HintDestroyed : public HintRig, public ::testing::WithParamInterface<DestroyCase> {};
 
 TEST_P(HintDestroyed, StopsEverything) {
@@ -134,7 +139,8 @@ TEST_P(HintDestroyed, StopsEverything) {
 INSTANTIATE_TEST_SUITE_P(Phases, HintDestroyed,
                          ::testing::Values(DestroyCase{"start delay", 0.2f},
                                            DestroyCase{"press", 0.6f}, DestroyCase{"pull", 1.0f},
-                                           DestroyCase{"release", 1.4f}));
+                                           DestroyCase{"release", 1.4f}),
+                         CaseName());
 
 } // namespace
 } // namespace rv::test

@@ -65,6 +65,10 @@ struct VerdictCase {
     int answeredAtFrame;
 };
 
+void PrintTo(const VerdictCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RewardedVerdict : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(RewardedVerdict, FirstVerdictWinsAndIsAnsweredOnceOnTheNextFrame) {
@@ -260,6 +264,10 @@ struct PacingCase {
     int levelStarts;
     bool tried;
 };
+
+void PrintTo(const PacingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AfterStartMode : public ::testing::TestWithParam<PacingCase> {};
 

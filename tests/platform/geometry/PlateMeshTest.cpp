@@ -28,6 +28,10 @@ struct Case {
     PlateShape shape;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::vector<Case> Cases() {
     std::vector<Vec2> rectangle{{-3, -2}, {3, -2}, {3, 10}, {-3, 10}};
     std::vector<Vec2> clockwise(rectangle.rbegin(), rectangle.rend());

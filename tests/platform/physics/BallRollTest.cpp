@@ -2,6 +2,7 @@
 // exact standstill, and still from the first frame when it is put down.
 
 #include "platform/physics/PhysicsKit.h"
+#include "support/CaseName.h"
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/TablePlate.h"
@@ -27,6 +28,10 @@ struct Roll {
     float speed;
     float degrees; // 0 is straight down the table; negative turns away from the hole
 };
+
+void PrintTo(const Roll& roll, std::ostream* os) {
+    *os << "speed " << roll.speed << " at " << roll.degrees << " degrees";
+}
 
 class BallRollsFlat : public BallRollTest, public ::testing::WithParamInterface<Roll> {};
 
@@ -97,7 +102,8 @@ TEST_P(BallRollsFlat, AsOnABoxFloor) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, BallRollsFlat,
                          ::testing::Values(Roll{2, 0}, Roll{5, 0}, Roll{10, 0}, Roll{20, 0},
-                                           Roll{2, -9}, Roll{5, -9}, Roll{10, -9}, Roll{20, -9}));
+                                           Roll{2, -9}, Roll{5, -9}, Roll{10, -9}, Roll{20, -9}),
+                         CaseName());
 
 TEST_F(BallRollTest, DropsThroughAHoleItRollsOverSlowly) {
     Ball().SetPosition({HOLE.x, BALL_RADIUS, HOLE.y - 1});
