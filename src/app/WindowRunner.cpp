@@ -96,11 +96,11 @@ void WindowRunner::Attach() {
     engine_.vibration.SetOutput([this](int milliseconds) { rumble_->Rumble(1, 1, milliseconds); });
 }
 
-void WindowRunner::OpenSound(std::ostream& err) {
+void WindowRunner::OpenSound(const std::string& assetDir, std::ostream& err) {
     // After the first frame is on screen, which it does not delay; nothing sounds before.
     // No sound device is no reason not to play: the game goes on silent.
     std::string error;
-    if (auto audio = SdlMixerOutput::Open(ROLVANE_ASSETS_DIR "/sounds", error)) {
+    if (auto audio = SdlMixerOutput::Open(assetDir + "/sounds", error)) {
         engine_.audio.SetOutput(std::move(audio));
     } else {
         err << "rolvane: playing without sound: " << error << "\n";
@@ -142,7 +142,7 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err) {
         }
         window_->SwapBuffers();
         if (frame == 1) {
-            OpenSound(err);
+            OpenSound(options.assetDir, err);
         }
         if (options.frames > 0 && frame >= options.frames) {
             break;

@@ -43,7 +43,7 @@ private:
     void Pace(double frameStart, double& deadline);
     bool SaveScreenshot(const std::string& path, std::ostream& err);
     void Rumble(HapticPulse pulse);
-    void OpenSound(std::ostream& err);
+    void OpenSound(const std::string& assetDir, std::ostream& err);
 
     Engine& engine_;
     std::unique_ptr<Window> window_;
