@@ -4,6 +4,7 @@
 #include "app/EventTrace.h"
 #include "app/GameTypes.h"
 #include "app/GenerateStages.h"
+#include "app/QuitSignals.h"
 #include "app/Reminders.h"
 #include "app/WindowRunner.h"
 #include "platform/Engine.h"
@@ -49,6 +50,9 @@ bool Contains(const std::vector<long>& frames, long frame) {
 int RunHeadless(const AppOptions& options, Engine& engine) {
     for (long frame = 0; (options.frames == 0 || frame < options.frames) && !engine.QuitRequested();
          ++frame) {
+        if (QuitSignals::Requested()) {
+            break;
+        }
         if (Contains(options.pauseAt, frame)) {
             engine.SetPaused(true);
         }
@@ -64,6 +68,21 @@ int RunHeadless(const AppOptions& options, Engine& engine) {
     }
     engine.Quit();
     return 0;
+}
+
+// Quit signals are caught for the length of one run.
+struct QuitSignalScope {
+    QuitSignalScope() { QuitSignals::Install(); }
+    ~QuitSignalScope() { QuitSignals::Uninstall(); }
+    QuitSignalScope(const QuitSignalScope&) = delete;
+    QuitSignalScope& operator=(const QuitSignalScope&) = delete;
+};
+
+int SceneProblems(const AppOptions& options, const LoadErrors& errors, std::ostream& err) {
+    errors.Print(err);
+    err << "rolvane: the scene " << options.scenePath << " has " << errors.Count()
+        << (errors.Count() == 1 ? " problem\n" : " problems\n");
+    return 2;
 }
 
 } // namespace
@@ -89,6 +108,21 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
         return 2;
     }
 
+    // Everything the run was given is checked before any file is touched, so that a run
+    // refused with status 2 leaves the data folder, the trace and the recording as they were.
+    std::vector<ScriptedInput> script;
+    if (!options.inputPath.empty()) {
+        std::vector<std::string> problems;
+        if (!InputScript::Read(options.inputPath, script, problems)) {
+            for (const std::string& problem : problems) {
+                err << problem << "\n";
+            }
+            err << "rolvane: the input script " << options.inputPath << " has " << problems.size()
+                << (problems.size() == 1 ? " problem\n" : " problems\n");
+            return 2;
+        }
+    }
+
     TypeRegistry registry;
     RegisterGameTypes(registry);
     if (extraTypes) {
@@ -106,6 +140,33 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
     }
     // Headless time moves with the frames so that runs replay exactly.
     engine.SetLocalTime(std::make_unique<SteppedLocalTime>(start));
+
+    // The scene is read and checked while the window and its GL context are made (on
+    // another thread: nothing else touches the scene meanwhile); its objects are built after
+    // the files are open, so that creation hooks run here, see the real screen size and find
+    // the store.
+    WindowRunner window(engine);
+    LoadErrors errors;
+    bool read = false;
+    if (options.headless) {
+        engine.screen = {options.width, options.height, 1};
+        read = engine.ReadScene(options.scenePath, errors);
+    } else {
+        window.PrepareDriver(options);
+        std::future<bool> reading = std::async(
+            std::launch::async, [&] { return engine.ReadScene(options.scenePath, errors); });
+        bool opened = window.Open(options, err);
+        read = reading.get();
+        if (!opened) {
+            return 2;
+        }
+        window.Attach();
+    }
+    if (!read) {
+        return SceneProblems(options, errors, err);
+    }
+    // After the window, so that these handlers, not the window library's, hear the signals.
+    QuitSignalScope quitSignals;
 
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
@@ -134,43 +195,9 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
         engine.SetTrace(std::make_unique<TraceSink>(engine.clock, std::move(file)));
         eventTrace = std::make_unique<EventTrace>(*engine.Trace());
     }
-
-    // A bad input script stops the run before a window opens.
     if (!options.inputPath.empty()) {
-        std::vector<ScriptedInput> script;
-        std::vector<std::string> problems;
-        if (!InputScript::Read(options.inputPath, script, problems)) {
-            for (const std::string& problem : problems) {
-                err << problem << "\n";
-            }
-            err << "rolvane: the input script " << options.inputPath << " has " << problems.size()
-                << (problems.size() == 1 ? " problem\n" : " problems\n");
-            return 2;
-        }
         engine.input.Play(std::move(script));
     }
-
-    // The scene is read and checked while the window and its GL context are made (on
-    // another thread: nothing else touches the scene meanwhile); its objects are built after,
-    // so that creation hooks run here and see the real screen size.
-    WindowRunner window(engine);
-    LoadErrors errors;
-    bool read = false;
-    if (options.headless) {
-        engine.screen = {options.width, options.height, 1};
-        read = engine.ReadScene(options.scenePath, errors);
-    } else {
-        window.PrepareDriver(options);
-        std::future<bool> reading = std::async(
-            std::launch::async, [&] { return engine.ReadScene(options.scenePath, errors); });
-        bool opened = window.Open(options, err);
-        read = reading.get();
-        if (!opened) {
-            return 2;
-        }
-        window.Attach();
-    }
-
     if (!options.recordPath.empty()) {
         std::string error;
         if (!engine.input.Record(options.recordPath, engine.screen, error)) {
@@ -179,11 +206,8 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
         }
     }
 
-    if (!read || !engine.BuildScene(errors)) {
-        errors.Print(err);
-        err << "rolvane: the scene " << options.scenePath << " has " << errors.Count()
-            << (errors.Count() == 1 ? " problem\n" : " problems\n");
-        return 2;
+    if (!engine.BuildScene(errors)) {
+        return SceneProblems(options, errors, err);
     }
     if (!options.headless) {
         window.Show();

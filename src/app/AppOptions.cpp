@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace rv {
@@ -33,6 +34,46 @@ bool AppOptions::ParseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+namespace {
+
+// What the player typed, cut short, so that a message never repeats a page of digits.
+std::string Shown(const std::string& text) {
+    constexpr size_t LONGEST = 24;
+    return text.size() <= LONGEST ? text : text.substr(0, LONGEST) + "...";
+}
+
+} // namespace
+
+bool AppOptions::ParseWhole(const std::string& text, uint64_t min, uint64_t max, uint64_t& out,
+                            std::string& problem) {
+    std::string range = "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+    uint64_t value = 0;
+    bool digits = !text.empty();
+    bool tooLarge = false;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            digits = false;
+            break;
+        }
+        uint64_t digit = uint64_t(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) {
+            tooLarge = true;
+        } else {
+            value = value * 10 + digit;
+        }
+    }
+    if (!digits) {
+        problem = "expected " + range + " in decimal digits, got '" + Shown(text) + "'";
+        return false;
+    }
+    if (tooLarge || value < min || value > max) {
+        problem = "'" + Shown(text) + "' is out of range: expected " + range;
+        return false;
+    }
+    out = value;
+    return true;
+}
+
 std::string AppOptions::DefaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg) {
@@ -54,9 +95,14 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
     app.add_flag("--headless", options.headless, "Run without a window (null renderer)");
     app.add_flag("--fullscreen", options.fullscreen,
                  "Start in a borderless fullscreen window (F11 or Alt+Enter toggles it)");
-    app.add_option("--frames", options.frames, "Run this many frames of 1/60 s, then quit")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--seed", options.seed, "Seed of the random source");
+    // Numbers are taken as text and read here, so that every one has the same plain rules
+    // and messages that say the range.
+    std::string frames, seed, atFrame;
+    std::vector<std::string> pauseAt, resumeAt;
+    app.add_option("--frames", frames,
+                   "Run this many frames of 1/60 s, then quit (1 to " + std::to_string(MAX_FRAMES) +
+                       ")");
+    app.add_option("--seed", seed, "Seed of the random source (0 to 18446744073709551615)");
     app.add_option("--data-dir", options.dataDir, "Folder of the store and the service logs")
         ->capture_default_str();
     app.add_option("--scene", options.scenePath, "Scene file to play")
@@ -85,15 +131,12 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
         ->check(CLI::IsMember({"edges", "multisample", "none"}));
     auto* screenshot = app.add_option("--screenshot", options.screenshotPath,
                                       "Write frame --at-frame as a PNG, then quit");
-    app.add_option("--at-frame", options.screenshotFrame, "Frame of the screenshot (default 1)")
-        ->check(CLI::PositiveNumber)
-        ->needs(screenshot);
-    app.add_option("--pause-at", options.pauseAt,
-                   "Headless: go to the background before this frame (may repeat)")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--resume-at", options.resumeAt,
-                   "Headless: come back from the background before this frame (may repeat)")
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("--at-frame", atFrame, "Frame of the screenshot (default 1)")->needs(screenshot);
+    app.add_option("--pause-at", pauseAt,
+                   "Headless: go to the background before this frame (may repeat)");
+    app.add_option("--resume-at", resumeAt,
+                   "Headless: come back from the background before this frame (may repeat, "
+                   "each after its --pause-at)");
     app.add_option("--trace", options.tracePath,
                    "Write analytics events and game events as JSON lines to this file");
     app.add_option("--input", options.inputPath,
@@ -121,7 +164,8 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
     generate->add_option("--scene", options.scenePath, "Scene file to fill")
         ->required()
         ->check(CLI::ExistingFile);
-    generate->add_option("--seed", options.seed, "Seed of the draws");
+    std::string generateSeed;
+    generate->add_option("--seed", generateSeed, "Seed of the draws (0 to 18446744073709551615)");
     CLI::App* solve = app.add_subcommand(
         "solve", "Shoot every angle and pull of a piece headless and tell how often it is won");
     SolveOptions& s = options.solveOptions;
@@ -188,6 +232,66 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
     if (options.solve && size_t(s.angles) * size_t(s.pulls) * size_t(s.moments) > 4000000) {
         err << "rolvane solve: --angles x --pulls x --moments is more than 4000000 shots\n";
         return 2;
+    }
+
+    std::string problem;
+    auto bad = [&](const char* option) {
+        err << "rolvane: " << option << ": " << problem << "\n"
+            << "Run with --help for the options.\n";
+        return 2;
+    };
+    auto frameNumber = [&](const std::string& text, uint64_t min, long& out) {
+        uint64_t value = 0;
+        if (!ParseWhole(text, min, uint64_t(MAX_FRAMES), value, problem)) {
+            return false;
+        }
+        out = long(value);
+        return true;
+    };
+    if (!frames.empty() && !frameNumber(frames, 1, options.frames)) {
+        return bad("--frames");
+    }
+    if (!atFrame.empty() && !frameNumber(atFrame, 1, options.screenshotFrame)) {
+        return bad("--at-frame");
+    }
+    const std::string& seedText = options.generateStages ? generateSeed : seed;
+    if (!seedText.empty()) {
+        uint64_t value = 0;
+        if (!ParseWhole(seedText, 0, UINT64_MAX, value, problem)) {
+            return bad("--seed");
+        }
+        options.seed = value;
+    }
+    for (const std::string& text : pauseAt) {
+        long frame = 0;
+        if (!frameNumber(text, 0, frame)) {
+            return bad("--pause-at");
+        }
+        options.pauseAt.push_back(frame);
+    }
+    for (const std::string& text : resumeAt) {
+        long frame = 0;
+        if (!frameNumber(text, 0, frame)) {
+            return bad("--resume-at");
+        }
+        options.resumeAt.push_back(frame);
+    }
+    // In frame order, pauses and resumes take turns, a pause first; a last pause may stay.
+    std::vector<long> pauses = options.pauseAt, resumes = options.resumeAt;
+    std::sort(pauses.begin(), pauses.end());
+    std::sort(resumes.begin(), resumes.end());
+    for (size_t i = 0; i < resumes.size(); ++i) {
+        if (i >= pauses.size() || resumes[i] <= pauses[i] ||
+            (i + 1 < pauses.size() && pauses[i + 1] <= resumes[i])) {
+            problem = "--resume-at " + std::to_string(resumes[i]) +
+                      " must come after a --pause-at of an earlier frame, and before the next "
+                      "--pause-at";
+            return bad("--resume-at");
+        }
+    }
+    if (pauses.size() > resumes.size() + 1) {
+        problem = "each --pause-at but the last needs a --resume-at after it";
+        return bad("--pause-at");
     }
     if (!options.headless && (!options.pauseAt.empty() || !options.resumeAt.empty())) {
         err << "rolvane: --pause-at and --resume-at drive a headless run; a window pauses when "

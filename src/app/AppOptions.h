@@ -12,6 +12,10 @@
 namespace rv {
 
 struct AppOptions {
+    // The longest run --frames, --at-frame, --pause-at and --resume-at can name: about 46
+    // hours at 60 frames a second.
+    static constexpr long MAX_FRAMES = 10'000'000;
+
     bool headless = false;
     long frames = 0; // 0: until the player quits
     std::optional<uint64_t> seed;
@@ -57,6 +61,10 @@ struct AppOptions {
     // (0 or 2) after printing to out/err.
     static std::optional<int> Parse(int argc, char** argv, AppOptions& options, std::ostream& out,
                                     std::ostream& err);
+    // A whole number written in decimal digits only (no sign, no exponent) from min to max;
+    // else false with what is wrong in problem.
+    static bool ParseWhole(const std::string& text, uint64_t min, uint64_t max, uint64_t& out,
+                           std::string& problem);
     // "WxH" with both sides from 64 to 8192 pixels.
     static bool ParseSize(const std::string& text, int& width, int& height);
     // $XDG_DATA_HOME/rolvane, else ~/.local/share/rolvane.

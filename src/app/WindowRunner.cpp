@@ -1,5 +1,6 @@
 #include "app/WindowRunner.h"
 
+#include "app/QuitSignals.h"
 #include "platform/audio/SdlMixerOutput.h"
 #include "platform/render/PngFile.h"
 
@@ -118,7 +119,7 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err) {
     int status = 0;
     while (true) {
         window_->PollEvents();
-        if (window_->QuitRequested() || engine_.QuitRequested()) {
+        if (window_->QuitRequested() || engine_.QuitRequested() || QuitSignals::Requested()) {
             break;
         }
         engine_.SetPaused(window_->Hidden());

@@ -19,7 +19,7 @@ void Engine::RegisterEngineTypes(TypeRegistry& registry) {
 }
 
 Engine::Engine(const TypeRegistry& registry)
-    : registry_(registry), random_(std::make_unique<SeededRandom>(std::random_device{}())),
+    : random_(std::make_unique<SeededRandom>(std::random_device{}())),
       localTime_(std::make_unique<SystemLocalTime>()), store_(KeyValueStore::OpenInMemory()),
       renderer_(std::make_unique<NullRenderer>()), analytics_(AnalyticsServices::InMemory()),
       notifications_(std::make_unique<NotificationRecorder>()),

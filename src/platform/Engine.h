@@ -112,7 +112,6 @@ public:
     bool QuitRequested() const { return quitRequested_; }
 
 private:
-    const TypeRegistry& registry_;
     std::unique_ptr<RandomSource> random_;
     std::unique_ptr<LocalTime> localTime_;
     std::unique_ptr<KeyValueStore> store_;

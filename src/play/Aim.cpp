@@ -15,7 +15,7 @@ void Aim::Load(FieldReader& reader) {
     reader.Read("firstZDistance", firstZDistance);
     reader.Read("beginScale", beginScale);
     reader.Read("scaleCoefficient", scaleCoefficient);
-    reader.Read("circleTemplate", circleTemplate);
+    reader.ReadCopiedOnCreate("circleTemplate", circleTemplate);
     reader.Read("xEulerAngle", xEulerAngle);
     reader.Read("normalColor", normalColor);
     reader.Read("maxForceColor", maxForceColor);

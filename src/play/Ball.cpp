@@ -30,7 +30,7 @@ void Ball::Load(FieldReader& reader) {
     reader.Read("body", body);
     reader.Read("maxForce", maxForce);
     reader.Read("minForce", minForce);
-    reader.Read("defaultTrailTemplate", defaultTrailTemplate);
+    reader.ReadCopiedOnCreate("defaultTrailTemplate", defaultTrailTemplate);
     reader.Read("fireTrail", fireTrail);
     reader.Read("trailAnchor", trailAnchor);
     reader.Read("minimumStagesForFire", minimumStagesForFire);

@@ -2,9 +2,22 @@
 
 #include "platform/core/TypeRegistry.h"
 
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 namespace rv {
+
+namespace {
+
+// A double beyond the float range has no float value; converting it is undefined.
+bool FitsFloat(const nlohmann::json& v) {
+    double d = v.get<double>();
+    return d >= -double(std::numeric_limits<float>::max()) &&
+           d <= double(std::numeric_limits<float>::max());
+}
+
+} // namespace
 
 FieldReader::FieldReader(const nlohmann::json& object, LoadContext& context, std::string prefix)
     : object_(object), context_(context), prefix_(std::move(prefix)) {}
@@ -34,7 +47,7 @@ void FieldReader::Error(const std::string& name, const std::string& message) {
 }
 
 void FieldReader::Fail(const std::string& field, const std::string& message) {
-    context_.errors.Add(context_.file, context_.objectPath, field, message);
+    context_.errors.Add(context_.file, context_.ObjectPath(), field, message);
 }
 
 void FieldReader::Finish() {
@@ -72,12 +85,27 @@ void FieldReader::Convert(const nlohmann::json& v, int& out, const std::string& 
         Fail(field, "expected a whole number");
         return;
     }
+    // Compared before converting: a value outside int would wrap.
+    bool fits = v.is_number_unsigned()
+                    ? v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                    : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                          v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) {
+        Fail(field, "expected a whole number between " +
+                        std::to_string(std::numeric_limits<int>::min()) + " and " +
+                        std::to_string(std::numeric_limits<int>::max()));
+        return;
+    }
     out = v.get<int>();
 }
 
 void FieldReader::Convert(const nlohmann::json& v, float& out, const std::string& field) {
     if (!v.is_number()) {
         Fail(field, "expected a number");
+        return;
+    }
+    if (!FitsFloat(v)) {
+        Fail(field, "the number is too large");
         return;
     }
     out = v.get<float>();
@@ -100,6 +128,10 @@ bool FieldReader::ReadFloats(const nlohmann::json& v, float* out, size_t count,
     for (size_t i = 0; i < count; ++i) {
         if (!v[i].is_number()) {
             Fail(field, "expected a list of " + std::to_string(count) + " numbers");
+            return false;
+        }
+        if (!FitsFloat(v[i])) {
+            Fail(field, "a number in the list is too large");
             return false;
         }
     }
@@ -220,6 +252,14 @@ void FieldReader::Convert(const nlohmann::json& v, TemplateRef& out, const std::
     }
 }
 
+void FieldReader::ReadCopiedOnCreate(const char* name, TemplateRef& out) {
+    Read(name, out);
+    if (out && context_.links != nullptr && context_.owner != nullptr) {
+        context_.links->push_back({context_.owner, out.Def(), true, context_.file,
+                                   context_.ObjectPath(), prefix_ + name});
+    }
+}
+
 void FieldReader::Convert(const nlohmann::json& v, Handle<GameObject>& out,
                           const std::string& field) {
     AddReference(v, field, [&out](GameObject* o) -> std::string {
@@ -242,7 +282,7 @@ void FieldReader::AddReference(const nlohmann::json& v, const std::string& field
         return;
     }
     context_.pending->push_back({v.get<std::string>(), context_.root, context_.file,
-                                 context_.objectPath, field, std::move(assign)});
+                                 context_.ObjectPath(), field, std::move(assign)});
 }
 
 std::string FieldReader::TypeName(const std::type_info& type) const {

@@ -35,6 +35,17 @@ struct PendingRef {
     std::function<std::string(GameObject*)> assign;
 };
 
+// One template making another: a copy inside its tree, or a copy a component makes in its
+// creation hook. The dry build collects them to find templates that copy themselves.
+struct TemplateLink {
+    const TemplateDef* from = nullptr;
+    const TemplateDef* to = nullptr;
+    bool atCreation = false;
+    std::string file;
+    std::string objectPath;
+    std::string field;
+};
+
 struct LoadContext {
     std::string file;
     std::string objectPath;
@@ -45,6 +56,15 @@ struct LoadContext {
     // Null where object references cannot be made (resources, settings).
     std::vector<PendingRef>* pending = nullptr;
     GameObject* root = nullptr;
+    // The template whose tree is being read (null for the scene's own objects), and where
+    // its links go (null when nobody collects them).
+    const TemplateDef* owner = nullptr;
+    std::vector<TemplateLink>* links = nullptr;
+    // The object being read, whose path is made only when a problem or a reference needs it;
+    // null where objectPath says where the fields are.
+    const GameObject* object = nullptr;
+
+    std::string ObjectPath() const { return object ? object->Path() : objectPath; }
 };
 
 template <class T>
@@ -96,6 +116,9 @@ public:
             out = before;
         }
     }
+    // A template the component copies in its creation hook. A template that would copy
+    // itself that way, directly or through others, is a problem of the dry build.
+    void ReadCopiedOnCreate(const char* name, TemplateRef& out);
     // A named choice: the authored text must be one of the listed names.
     template <class E>
     void ReadEnum(const char* name, E& out, std::initializer_list<std::pair<const char*, E>> names);

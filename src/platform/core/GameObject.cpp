@@ -22,9 +22,18 @@ void GameObject::SetActive(bool active) {
 }
 
 std::string GameObject::Path() const {
-    std::string path;
+    // Names from the leaf up, joined from the root down: linear in the depth.
+    std::vector<const std::string*> names;
+    size_t length = 0;
     for (const Transform* t = &transform; t; t = t->Parent()) {
-        path = "/" + t->Object().name + path;
+        names.push_back(&t->Object().name);
+        length += 1 + t->Object().name.size();
+    }
+    std::string path;
+    path.reserve(length);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        path += '/';
+        path += **it;
     }
     return path;
 }
@@ -34,8 +43,13 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, int startOrd
     raw->object_ = this;
     raw->startOrder_ = startOrder;
     components_.push_back(std::move(component));
+    ForgetLookups();
     scene_.QueueStart(raw);
     return raw;
+}
+
+void GameObject::ForgetLookups() const {
+    lookups_.fill({});
 }
 
 } // namespace rv

@@ -5,8 +5,10 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Transform.h"
 
+#include <array>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace rv {
@@ -31,13 +33,25 @@ public:
     // "/Root/Child/Leaf"
     std::string Path() const;
 
+    // Components look each other up every frame, so the last few answers are kept: on an
+    // object with many components a scan per call would cost the square of their count.
     template <class T> T* GetComponent() const {
-        for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
-                return t;
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& entry : lookups_) {
+            if (entry.type == type) {
+                return static_cast<T*>(entry.found);
             }
         }
-        return nullptr;
+        T* found = nullptr;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
+                found = t;
+                break;
+            }
+        }
+        lookups_[nextLookup_] = {type, found};
+        nextLookup_ = (nextLookup_ + 1) % LOOKUPS;
+        return found;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
@@ -104,11 +118,21 @@ private:
         }
     }
     Component* Attach(std::unique_ptr<Component> component, int startOrder);
+    // A component came or went: every kept answer may be wrong.
+    void ForgetLookups() const;
+
+    struct Lookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr;
+    };
+    static constexpr size_t LOOKUPS = 4;
 
     Scene& scene_;
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
     bool destroyed_ = false;
+    mutable std::array<Lookup, LOOKUPS> lookups_{};
+    mutable size_t nextLookup_ = 0;
 };
 
 } // namespace rv

@@ -89,6 +89,7 @@ void Scene::DestroyComponent(Component* component) {
         return;
     }
     component->destroyed_ = true;
+    component->Object().ForgetLookups();
     anyDestroyed_ = true;
     if (component->created_) {
         component->OnDestroy();

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,20 @@ namespace rv {
 class Scene;
 class Transform;
 
+// What dry builds learn about templates: which were built (as a copy anywhere), and the
+// links between them.
+struct TemplateGraph {
+    std::set<const TemplateDef*> built;
+    std::vector<TemplateLink> links;
+};
+
 class SceneBuilder {
 public:
     SceneBuilder(Scene& scene, const Templates& templates, const Resources& resources,
                  LoadErrors& errors, bool dry);
+
+    // Records into graph what this build sees of templates.
+    void Collect(TemplateGraph& graph) { graph_ = &graph; }
 
     // An object of the scene file; its references are absolute paths.
     GameObject* BuildSceneObject(const nlohmann::json& body, const std::string& file,
@@ -33,19 +44,33 @@ public:
 
 private:
     GameObject* BuildObject(const nlohmann::json& body, const std::string& file, Transform* parent,
-                            GameObject* root, const std::string& pathPrefix,
-                            const nlohmann::json* overrides);
+                            GameObject* root, const nlohmann::json* overrides);
+    // A copy of a template; overrides are those of a copy that this template body itself is.
+    GameObject* BuildInstance(const nlohmann::json& body, const std::string& file,
+                              Transform* parent, GameObject* root,
+                              const nlohmann::json* overrides);
+    // Everything of one object but its children, out of the recursion so that its frame does
+    // not stay on the stack while the children are built.
+    [[gnu::noinline]] GameObject* MakeObject(const nlohmann::json& body, const std::string& file,
+                                             Transform* parent, GameObject*& root,
+                                             const nlohmann::json* overrides);
+    void ApplyOverrides(const nlohmann::json& overrides, const std::string& file,
+                        GameObject& object, GameObject* root);
     void ReadObjectFields(FieldReader& reader, GameObject& object);
     void BuildComponents(const nlohmann::json& list, GameObject& object, LoadContext& context);
     void BuildChildren(const nlohmann::json& list, const std::string& file, GameObject& object,
-                       GameObject* root, const std::string& path);
+                       GameObject* root);
     GameObject* Resolve(const PendingRef& ref) const;
+    LoadContext ContextFor(const std::string& file, GameObject& object, GameObject* root);
 
     Scene& scene_;
     const Templates& templates_;
     const Resources& resources_;
     LoadErrors& errors_;
     bool dry_;
+    TemplateGraph* graph_ = nullptr;
+    size_t objectsMade_ = 0;
+    bool tooMany_ = false;
     std::vector<PendingRef> pending_;
     std::vector<Handle<Component>> created_;
     std::vector<const TemplateDef*> templateStack_;

@@ -1,12 +1,14 @@
 #include "platform/core/SceneLoader.h"
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneBuilder.h"
 #include "platform/core/TypeRegistry.h"
 
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace rv {
 
@@ -22,22 +24,7 @@ struct SceneFiles {
 };
 
 bool ParseFile(const std::string& path, const std::string& shownAs, json& out, LoadErrors& errors) {
-    std::ifstream in(path);
-    if (!in) {
-        errors.Add(shownAs, "", "", "cannot open the file");
-        return false;
-    }
-    try {
-        out = json::parse(in, nullptr, true, true);
-    } catch (const json::parse_error& e) {
-        errors.Add(shownAs, "", "", std::string("not valid JSON: ") + e.what());
-        return false;
-    }
-    if (!out.is_object()) {
-        errors.Add(shownAs, "", "", "expected an object at the top of the file");
-        return false;
-    }
-    return true;
+    return JsonFile::Read(path, shownAs, out, errors);
 }
 
 void CheckKeys(const json& file, const std::string& name, std::initializer_list<const char*> keys,
@@ -155,6 +142,10 @@ bool ReadFiles(const std::string& path, SceneFiles& files, LoadErrors& errors) {
             errors.Add(path, "", field, "expected a file name");
             continue;
         }
+        if (entry.get<std::string>().empty()) {
+            errors.Add(path, "", field, "expected a file name, not an empty text");
+            continue;
+        }
         std::filesystem::path relative(entry.get<std::string>());
         // Included files stay inside the scene's folder.
         if (relative.is_absolute() || relative.lexically_normal().string().starts_with("..")) {
@@ -172,7 +163,7 @@ bool ReadFiles(const std::string& path, SceneFiles& files, LoadErrors& errors) {
 }
 
 void BuildObjects(const SceneFiles& files, Scene& target, const Scene& source, LoadErrors& errors,
-                  bool dry) {
+                  bool dry, TemplateGraph* graph) {
     auto it = files.main.find("objects");
     if (it == files.main.end()) {
         return;
@@ -182,10 +173,97 @@ void BuildObjects(const SceneFiles& files, Scene& target, const Scene& source, L
         return;
     }
     SceneBuilder builder(target, source.GetTemplates(), source.GetResources(), errors, dry);
+    if (graph) {
+        builder.Collect(*graph);
+    }
     for (const json& body : *it) {
         builder.BuildSceneObject(body, files.mainFile, nullptr);
     }
     builder.Finish();
+}
+
+// Templates copied inside another template's tree: building the others first builds these
+// along the way, so that each is built once instead of once per level of a deep chain.
+std::set<const TemplateDef*> CopiedInsideOthers(const Templates& templates) {
+    std::set<const TemplateDef*> inside;
+    std::vector<const json*> stack;
+    for (const auto& [name, def] : templates.All()) {
+        stack.push_back(&def.body);
+        while (!stack.empty()) {
+            const json* body = stack.back();
+            stack.pop_back();
+            if (!body->is_object()) {
+                continue;
+            }
+            if (auto it = body->find("template"); it != body->end() && it->is_string()) {
+                TemplateRef ref = templates.Find(it->get<std::string>());
+                if (ref && ref.Def() != &def) {
+                    inside.insert(ref.Def());
+                }
+            }
+            if (auto it = body->find("children"); it != body->end() && it->is_array()) {
+                for (const json& child : *it) {
+                    stack.push_back(&child);
+                }
+            }
+        }
+    }
+    return inside;
+}
+
+// A cycle of links with at least one copy made in a creation hook would copy without end at
+// run time (cycles of copies inside trees alone are found while building). Each such cycle
+// is reported once, at a creation link on it, with its path.
+void ReportCreationCycles(const TemplateGraph& graph, LoadErrors& errors) {
+    std::map<const TemplateDef*, std::vector<const TemplateLink*>> out;
+    std::set<std::pair<const TemplateDef*, const TemplateDef*>> seen;
+    for (const TemplateLink& link : graph.links) {
+        if (seen.insert({link.from, link.to}).second || link.atCreation) {
+            out[link.from].push_back(&link);
+        }
+    }
+    std::set<const TemplateDef*> reported;
+    for (const TemplateLink& start : graph.links) {
+        if (!start.atCreation || reported.count(start.from)) {
+            continue;
+        }
+        // Breadth first from where the link leads back to where it starts.
+        std::map<const TemplateDef*, const TemplateLink*> cameBy;
+        std::vector<const TemplateDef*> queue{start.to};
+        cameBy[start.to] = &start;
+        bool closed = start.to == start.from;
+        for (size_t i = 0; i < queue.size() && !closed; ++i) {
+            for (const TemplateLink* link : out[queue[i]]) {
+                if (cameBy.count(link->to)) {
+                    continue;
+                }
+                cameBy[link->to] = link;
+                if (link->to == start.from) {
+                    closed = true;
+                    break;
+                }
+                queue.push_back(link->to);
+            }
+        }
+        if (!closed) {
+            continue;
+        }
+        // Walk back from the start along the links that reached it.
+        std::vector<const TemplateDef*> cycle;
+        const TemplateDef* at = start.from;
+        do {
+            cycle.push_back(at);
+            at = cameBy[at]->from;
+        } while (at != start.from && cycle.size() <= cameBy.size());
+        std::string path = start.from->name;
+        for (auto it = cycle.rbegin(); it != cycle.rend(); ++it) {
+            path += " -> " + (*it)->name;
+            reported.insert(*it);
+        }
+        errors.Add(start.file, start.objectPath, start.field,
+                   "template '" + start.from->name +
+                       "' would copy itself without end when created: " + path);
+    }
 }
 
 } // namespace
@@ -216,17 +294,27 @@ bool SceneLoader::Read(Scene& scene, const std::string& path, LoadErrors& errors
         ReadTemplates(contents, name, scene, errors);
     }
 
-    // A dry build of the whole scene, then of every template beside it, finds every
+    // A dry build of the whole scene, then of every template not built yet, finds every
     // problem without running a hook.
+    TemplateGraph graph;
     {
         Scene scratch(scene.Context(), scene.Registry());
-        BuildObjects(files, scratch, scene, errors, true);
-        for (const auto& [name, def] : scene.GetTemplates().All()) {
-            SceneBuilder builder(scratch, scene.GetTemplates(), scene.GetResources(), errors, true);
-            builder.BuildTemplate(def, nullptr);
-            builder.Finish();
+        BuildObjects(files, scratch, scene, errors, true, &graph);
+        std::set<const TemplateDef*> inside = CopiedInsideOthers(scene.GetTemplates());
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const auto& [name, def] : scene.GetTemplates().All()) {
+                if (graph.built.count(&def) || (pass == 0 && inside.count(&def))) {
+                    continue;
+                }
+                SceneBuilder builder(scratch, scene.GetTemplates(), scene.GetResources(), errors,
+                                     true);
+                builder.Collect(graph);
+                builder.BuildTemplate(def, nullptr);
+                builder.Finish();
+            }
         }
     }
+    ReportCreationCycles(graph, errors);
     return errors.Empty();
 }
 
@@ -234,7 +322,7 @@ bool SceneLoader::Build(Scene& scene, LoadErrors& errors) {
     if (!files_ || !errors.Empty()) {
         return false;
     }
-    BuildObjects(*files_, scene, scene, errors, false);
+    BuildObjects(*files_, scene, scene, errors, false, nullptr);
     // The parsed files are not needed once the objects stand.
     files_.reset();
     return errors.Empty();

@@ -62,13 +62,20 @@ void Transform::DetachFromParent() {
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
-    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this)) ||
+    // Without children this cannot be an ancestor of the parent: no walk up a deep tree.
+    if (parent == parent_ || parent == this ||
+        (parent && !children_.empty() && parent->IsChildOf(*this)) ||
         (parent && parent->owner_.IsDestroyed())) {
         return;
     }
-    Vec3 worldPosition = Position();
-    Quat worldRotation = Rotation();
-    Vec3 worldScale = LossyScale();
+    // World poses cost a walk to the root; only a move that keeps them needs them.
+    Vec3 worldPosition, worldScale;
+    Quat worldRotation;
+    if (keepWorld) {
+        worldPosition = Position();
+        worldRotation = Rotation();
+        worldScale = LossyScale();
+    }
     DetachFromParent();
     parent_ = parent;
     if (parent_) {

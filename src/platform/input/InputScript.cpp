@@ -200,9 +200,24 @@ bool InputScript::Read(const std::string& path, std::vector<ScriptedInput>& out,
         errors.push_back(path + ": cannot read the input script");
         return false;
     }
-    std::stringstream contents;
-    contents << file.rdbuf();
-    return Parse(contents.str(), path, out, errors);
+    // Read in pieces up to one byte past the limit, so that a device or a pipe that never
+    // ends (/dev/zero) is refused like a file that is too large.
+    std::string contents;
+    char buffer[64 * 1024];
+    while (file && contents.size() <= MAX_BYTES) {
+        file.read(buffer, sizeof buffer);
+        contents.append(buffer, static_cast<size_t>(file.gcount()));
+    }
+    if (contents.size() > MAX_BYTES) {
+        errors.push_back(path + ": the input script is larger than " + std::to_string(MAX_BYTES) +
+                         " bytes");
+        return false;
+    }
+    if (file.bad()) {
+        errors.push_back(path + ": cannot read the input script");
+        return false;
+    }
+    return Parse(contents, path, out, errors);
 }
 
 std::string InputScript::FormatLine(long frame, const InputEvent& event) {

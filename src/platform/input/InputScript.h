@@ -29,6 +29,8 @@ public:
     // Every problem is added to `errors` as "file:line: what is wrong"; false when there is any.
     static bool Parse(std::string_view text, const std::string& fileName,
                       std::vector<ScriptedInput>& out, std::vector<std::string>& errors);
+    // Scripts larger than this are refused unread: an hour of recorded play is about 3 MB.
+    static constexpr size_t MAX_BYTES = 16u << 20;
     static bool Read(const std::string& path, std::vector<ScriptedInput>& out,
                      std::vector<std::string>& errors);
     // One line, without the line break; `event` positions from the top-left.

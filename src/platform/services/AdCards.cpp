@@ -30,8 +30,6 @@ constexpr float CLOSE_INSET = 20;
 constexpr float BANNER_HEIGHT = 80;
 // The rounded-rectangle sprite's corner border, pixels.
 constexpr float ROUNDED_BORDER = 52;
-// Corners drawn at this fraction of the sprite's own, so small buttons keep their shape.
-constexpr float ROUNDED_SCALE = 0.4f;
 
 std::string Clock(float seconds) {
     int whole = seconds > 0 ? int(seconds + 0.999f) : 0;

@@ -22,7 +22,7 @@ class Button;
 class Font;
 class GameObject;
 class Scene;
-class Sprite;
+struct Sprite;
 class Text;
 class UiImage;
 

@@ -25,6 +25,8 @@ public:
     Handle<GameObject> peer;
     Handle<Probe> peerProbe;
     TemplateRef spawn;
+    // Copied under the probe in its creation hook, as a ball copies its trail.
+    TemplateRef createCopy;
     std::vector<Handle<GameObject>> group;
 
     void Load(FieldReader& r) override {
@@ -37,9 +39,13 @@ public:
         r.Read("peer", peer);
         r.Read("peerProbe", peerProbe);
         r.Read("spawn", spawn);
+        r.ReadCopiedOnCreate("createCopy", createCopy);
         r.Read("group", group);
     }
-    void OnCreate() override { ProbeLog::lines.push_back(label + ":create"); }
+    void OnCreate() override {
+        ProbeLog::lines.push_back(label + ":create");
+        GetScene().Copy(createCopy, &GetTransform());
+    }
     void OnStart() override { ProbeLog::lines.push_back(label + ":start"); }
     void OnUpdate() override {
         ++updates;
