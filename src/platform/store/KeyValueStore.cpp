@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -48,7 +50,7 @@ private:
 // no permission) is about the machine, and the file must stay where it is.
 bool IsContentError(int rc) {
     int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || rc == SQLITE_IOERR_SHORT_READ;
 }
 
 // Runs a one-row query returning an integer; returns the SQLite result code.
@@ -96,6 +98,117 @@ std::string ForeignHeaderReason(const std::string& path) {
         return ForeignIdReason(applicationId);
     }
     return "";
+}
+
+// What the first bytes say of a file that may be ours, before SQLite touches it.
+struct HeaderFacts {
+    bool ours = false; // application_id is ours
+    long pageSize = 0; // 0 when the header is missing
+};
+
+HeaderFacts ReadHeaderFacts(const std::string& path) {
+    HeaderFacts facts;
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[100];
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    if (in.gcount() < static_cast<std::streamsize>(sizeof header)) {
+        return facts;
+    }
+    const std::uint32_t applicationId = std::uint32_t(header[68]) << 24 |
+                                        std::uint32_t(header[69]) << 16 |
+                                        std::uint32_t(header[70]) << 8 | header[71];
+    facts.ours = applicationId == std::uint32_t(KeyValueStore::APPLICATION_ID);
+    const long size = long(header[16]) << 8 | header[17];
+    facts.pageSize = size == 1 ? 65536 : size;
+    return facts;
+}
+
+// Reads the rows of kv that can still be read: forward until the first damaged page, then
+// backward from the end until it, so that one bad page loses only its own rows.
+std::map<std::string, int> SalvageRows(sqlite3* db) {
+    std::map<std::string, int> rows;
+    for (const char* sql : {"SELECT name, value FROM kv ORDER BY name",
+                            "SELECT name, value FROM kv ORDER BY name DESC"}) {
+        Statement select(db, sql);
+        if (!select.Ok()) {
+            break;
+        }
+        while (sqlite3_step(select.Get()) == SQLITE_ROW) {
+            if (sqlite3_column_type(select.Get(), 0) == SQLITE_TEXT &&
+                sqlite3_column_type(select.Get(), 1) == SQLITE_INTEGER) {
+                rows.emplace(Text(select.Get(), 0), sqlite3_column_int(select.Get(), 1));
+            }
+        }
+    }
+    return rows;
+}
+
+// The rows in the first `bytes` of the file, read from a copy in memory.
+std::map<std::string, int> SalvageWholePages(const std::string& path, std::uintmax_t bytes) {
+    std::map<std::string, int> rows;
+    std::ifstream in(path, std::ios::binary);
+    const sqlite3_int64 size = sqlite3_int64(bytes);
+    auto* image =
+        static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(size > 0 ? size : 1)));
+    if (image == nullptr || !in.read(reinterpret_cast<char*>(image), std::streamsize(size))) {
+        sqlite3_free(image);
+        return rows;
+    }
+    // A copy in memory has no WAL beside it: mark it as a rollback-journal file, as long as
+    // the pages it holds.
+    if (size >= 100) {
+        image[18] = image[19] = 1;
+        HeaderFacts facts = ReadHeaderFacts(path);
+        if (facts.pageSize > 0) {
+            const std::uint32_t pages = std::uint32_t(size / facts.pageSize);
+            image[28] = static_cast<unsigned char>(pages >> 24);
+            image[29] = static_cast<unsigned char>(pages >> 16);
+            image[30] = static_cast<unsigned char>(pages >> 8);
+            image[31] = static_cast<unsigned char>(pages);
+        }
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_free(image);
+        sqlite3_close_v2(db);
+        return rows;
+    }
+    // On failure too, SQLite frees the image it was given.
+    if (sqlite3_deserialize(db, "main", image, size, size,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) ==
+        SQLITE_OK) {
+        rows = SalvageRows(db);
+    }
+    sqlite3_close_v2(db);
+    return rows;
+}
+
+// Empty when the file is whole; else the first problem SQLite finds in it.
+std::string Damage(sqlite3* db, int& rc) {
+    Statement check(db, "PRAGMA quick_check");
+    rc = SQLITE_OK;
+    if (!check.Ok()) {
+        rc = sqlite3_extended_errcode(db);
+        return IsContentError(rc) ? sqlite3_errstr(rc) : "";
+    }
+    std::string first;
+    int step = sqlite3_step(check.Get());
+    if (step == SQLITE_ROW) {
+        first = Text(check.Get(), 0);
+        if (first == "ok") {
+            return "";
+        }
+        // One line, without the heading SQLite puts before the problems of a database.
+        const std::string heading = "*** in database main ***";
+        if (first.starts_with(heading)) {
+            first.erase(0, heading.size());
+        }
+        std::replace(first.begin(), first.end(), '\n', ' ');
+        first.erase(0, first.find_first_not_of(' '));
+        return first.size() > 120 ? first.substr(0, 120) + "..." : first;
+    }
+    rc = sqlite3_extended_errcode(db);
+    return IsContentError(rc) ? sqlite3_errstr(rc) : "";
 }
 
 bool Exists(const std::string& path) {
@@ -172,25 +285,97 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path,
         return store;
     }
     if (badReason.empty()) {
-        messages << "store: could not open " << path << " (" << error << ")" << notSaved;
+        // A read-only folder, a full disk: the progress on disk is still the player's.
+        if (store->LoadReadOnly(path)) {
+            messages << "store: could not open " << path << " for writing (" << error
+                     << "); loaded its " << store->values_.size() << " values read-only"
+                     << notSaved;
+        } else {
+            messages << "store: could not open " << path << " (" << error << ")" << notSaved;
+        }
         return store;
     }
 
     std::string aside;
-    messages << "store: " << path << " is not a Rolvane store (" << badReason << ")";
+    const bool damaged = store->damaged_;
+    std::map<std::string, int> salvaged = std::move(store->salvaged_);
+    if (damaged) {
+        messages << "store: " << path << " is damaged (" << badReason << ")";
+    } else {
+        messages << "store: " << path << " is not a Rolvane store (" << badReason << ")";
+    }
     if (!MoveAside(path, aside, error)) {
-        messages << " and could not be moved aside (" << error << ")" << notSaved;
+        messages << " and could not be moved aside (" << error << ")";
+        if (damaged) {
+            store->values_ = std::move(salvaged);
+            messages << "; kept the " << store->values_.size() << " values that could be read";
+        }
+        messages << notSaved;
         return store;
     }
     messages << "; moved it to " << aside;
     std::string newBadReason;
     if (!store->OpenFile(path, newBadReason, error)) {
+        store->values_ = std::move(salvaged);
         messages << " but could not start a new store ("
                  << (newBadReason.empty() ? error : newBadReason) << ")" << notSaved;
         return store;
     }
-    messages << " and started with an empty store\n";
+    if (salvaged.empty()) {
+        messages << " and started with an empty store\n";
+        return store;
+    }
+    // The rows that could be read go straight into the new file.
+    for (const auto& [key, value] : salvaged) {
+        store->SetInt(key, value);
+    }
+    messages << " and started a new store with the " << salvaged.size()
+             << " values that could still be read\n";
+    store->Flush();
     return store;
+}
+
+namespace {
+
+// "file:" URI of a path, for the read-only ways of opening it.
+std::string FileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += char(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri + "?" + query;
+}
+
+} // namespace
+
+bool KeyValueStore::LoadReadOnly(const std::string& path) {
+    // Read-only first, which still sees a WAL; immutable when even that needs a write (its
+    // shared-memory file in a read-only folder or on a full disk).
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(FileUri(path, query).c_str(), &db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        int applicationId = 0;
+        int rows = 0;
+        bool readable = rc == SQLITE_OK &&
+                        QueryInt(db, "PRAGMA application_id", applicationId) == SQLITE_OK &&
+                        applicationId == APPLICATION_ID &&
+                        QueryInt(db, "SELECT count(*) FROM sqlite_schema", rows) == SQLITE_OK;
+        if (readable) {
+            values_ = SalvageRows(db);
+        }
+        sqlite3_close_v2(db);
+        if (readable) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
@@ -238,10 +423,15 @@ bool KeyValueStore::Flush() {
         }
         std::string error;
         if (!WritePending(error)) {
-            *messages_ << "store: could not save to " << path_ << " (" << error
-                       << "); will retry at the next save\n";
+            // Once per spell of failures: a full disk must not fill the log too.
+            if (!saveFailureSaid_) {
+                *messages_ << "store: could not save to " << path_ << " (" << error
+                           << "); progress stays in memory and will retry at the next save\n";
+                saveFailureSaid_ = true;
+            }
             return false;
         }
+        saveFailureSaid_ = false;
     }
     dirty_.clear();
     deleteAllPending_ = false;
@@ -250,15 +440,39 @@ bool KeyValueStore::Flush() {
 
 bool KeyValueStore::OpenFile(const std::string& path, std::string& badReason, std::string& error) {
     CloseFile();
+    damaged_ = false;
+    salvaged_.clear();
     badReason = ForeignHeaderReason(path);
     if (!badReason.empty()) {
         return false;
     }
+    const HeaderFacts header = ReadHeaderFacts(path);
+    std::error_code sizeError;
+    const std::uintmax_t size = fs::file_size(path, sizeError);
+    if (header.ours && header.pageSize > 0 && !sizeError &&
+        size % std::uintmax_t(header.pageSize) != 0) {
+        // SQLite writes whole pages, so the file was cut short. It is not opened: the missing
+        // bytes would read as zeros, which pass for values. Only whole pages are trusted.
+        damaged_ = true;
+        salvaged_ = SalvageWholePages(path, size - size % std::uintmax_t(header.pageSize));
+        badReason = "cut short: " + std::to_string(size) + " bytes is not a whole number of " +
+                    std::to_string(header.pageSize) + "-byte pages";
+        return false;
+    }
     int rc =
         sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Known from the header, so that a file of ours SQLite finds damaged is salvaged.
+    bool ours = header.ours;
     auto fail = [&](int code) {
         if (IsContentError(code)) {
             badReason = sqlite3_errstr(code);
+            if (ours) {
+                damaged_ = true;
+                salvaged_ = db_ ? SalvageRows(db_) : std::map<std::string, int>{};
+                if (salvaged_.empty() && !sizeError) {
+                    salvaged_ = SalvageWholePages(path, size);
+                }
+            }
         } else {
             error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         }
@@ -274,12 +488,16 @@ bool KeyValueStore::OpenFile(const std::string& path, std::string& badReason, st
     // Until the file is known to be ours, closing must not checkpoint someone else's WAL into it.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+    sqlite3_extended_result_codes(db_, 1);
 
     int applicationId = 0;
     int objectCount = 0;
     int version = 0;
-    if ((rc = QueryInt(db_, "PRAGMA application_id", applicationId)) != SQLITE_OK ||
-        (rc = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", objectCount)) != SQLITE_OK ||
+    if ((rc = QueryInt(db_, "PRAGMA application_id", applicationId)) != SQLITE_OK) {
+        return fail(rc);
+    }
+    ours = ours || applicationId == APPLICATION_ID;
+    if ((rc = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", objectCount)) != SQLITE_OK ||
         (rc = QueryInt(db_, "PRAGMA user_version", version)) != SQLITE_OK) {
         return fail(rc);
     }
@@ -314,6 +532,19 @@ bool KeyValueStore::OpenFile(const std::string& path, std::string& badReason, st
             }
             if (columns != expected) {
                 badReason = "table kv has the wrong shape";
+            }
+        }
+        if (badReason.empty()) {
+            // A file cut short or overwritten in part still opens; its rows must not be
+            // trusted, nor the next save written over them.
+            std::string damage = Damage(db_, rc);
+            if (!damage.empty()) {
+                fail(SQLITE_CORRUPT);
+                badReason = damage;
+                return false;
+            }
+            if (rc != SQLITE_OK) {
+                return fail(rc);
             }
         }
         if (!badReason.empty()) {

@@ -27,8 +27,11 @@ public:
     static constexpr int SCHEMA_VERSION = 1;
 
     // Opens or creates the store at path, creating its folder if missing. A file that is not a
-    // store of ours is renamed aside (never deleted) and an empty store starts in its place. If
-    // the disk cannot be used at all, the store keeps working in memory and Flush returns false.
+    // store of ours is renamed aside (never deleted) and an empty store starts in its place; a
+    // damaged store of ours is moved aside too, and the new one starts with the rows that could
+    // still be read. If the file cannot be opened for writing (a read-only folder, a full
+    // disk), its values are loaded read-only; then, as when the disk cannot be used at all,
+    // the store keeps working in memory and Flush returns false. A failing save says so once.
     // Problems are reported as one line each on messages, which must outlive the store.
     static std::unique_ptr<KeyValueStore> Open(const std::string& path, std::ostream& messages);
     // A store that lives only in memory and never touches disk; Flush always succeeds.
@@ -57,6 +60,8 @@ private:
     KeyValueStore() = default;
 
     bool OpenFile(const std::string& path, std::string& badReason, std::string& error);
+    // The values of a store that cannot be opened for writing; false if none can be read.
+    bool LoadReadOnly(const std::string& path);
     void CloseFile();
     bool WritePending(std::string& error);
 
@@ -68,6 +73,10 @@ private:
     bool onDisk_ = false;
     std::string path_;
     std::ostream* messages_ = nullptr;
+    bool saveFailureSaid_ = false;
+    // Set by OpenFile for a store of ours whose file is damaged: the rows still readable.
+    bool damaged_ = false;
+    std::map<std::string, int> salvaged_;
 };
 
 } // namespace rv
