@@ -45,3 +45,5 @@ format:
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+include cmake/hardening.mk
