@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/AppOptions.h"
+#include "app/BallProbe.h"
 #include "app/EventTrace.h"
 #include "app/GameTypes.h"
 #include "app/GenerateStages.h"
@@ -47,7 +48,7 @@ bool Contains(const std::vector<long>& frames, long frame) {
     return std::find(frames.begin(), frames.end(), frame) != frames.end();
 }
 
-int RunHeadless(const AppOptions& options, Engine& engine) {
+int RunHeadless(const AppOptions& options, Engine& engine, BallProbe* probe) {
     for (long frame = 0; (options.frames == 0 || frame < options.frames) && !engine.QuitRequested();
          ++frame) {
         if (QuitSignals::Requested()) {
@@ -65,6 +66,9 @@ int RunHeadless(const AppOptions& options, Engine& engine) {
             continue;
         }
         engine.Frame(HEADLESS_FRAME_SECONDS);
+        if (probe) {
+            probe->AfterFrame(engine);
+        }
     }
     engine.Quit();
     return 0;
@@ -195,6 +199,15 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
         engine.SetTrace(std::make_unique<TraceSink>(engine.clock, std::move(file)));
         eventTrace = std::make_unique<EventTrace>(*engine.Trace());
     }
+
+    std::unique_ptr<BallProbe> probe;
+    if (!options.probePath.empty()) {
+        probe = std::make_unique<BallProbe>(options.probePath);
+        if (!probe->IsOpen()) {
+            err << "rolvane: cannot write the probe " << options.probePath << "\n";
+            return 2;
+        }
+    }
     if (!options.inputPath.empty()) {
         engine.input.Play(std::move(script));
     }
@@ -213,7 +226,8 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
         window.Show();
     }
     engine.Start();
-    return options.headless ? RunHeadless(options, engine) : window.Run(options, err);
+    return options.headless ? RunHeadless(options, engine, probe.get())
+                            : window.Run(options, err, probe.get());
 }
 
 } // namespace rv

@@ -139,6 +139,9 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
                    "each after its --pause-at)");
     app.add_option("--trace", options.tracePath,
                    "Write analytics events and game events as JSON lines to this file");
+    app.add_option("--probe", options.probePath,
+                   "Write the ball's position, velocity and spin on every frame as JSON lines to "
+                   "this file");
     app.add_option("--input", options.inputPath,
                    "Play the pointer and key events of this script (docs/input-script.md)")
         ->check(CLI::ExistingFile);

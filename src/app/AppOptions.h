@@ -38,6 +38,8 @@ struct AppOptions {
     std::vector<long> resumeAt;
     // One JSON line per logged analytics event and per game event raised; empty: none.
     std::string tracePath;
+    // One JSON line per frame with the ball's position, velocity and spin; empty: none.
+    std::string probePath;
     // A script of pointer and key events to play instead of live input; empty: none.
     std::string inputPath;
     // Where to write this session's input as such a script; empty: nowhere.

@@ -1,5 +1,6 @@
 #include "app/WindowRunner.h"
 
+#include "app/BallProbe.h"
 #include "app/QuitSignals.h"
 #include "platform/audio/SdlMixerOutput.h"
 #include "platform/render/PngFile.h"
@@ -108,7 +109,7 @@ void WindowRunner::OpenSound(const std::string& assetDir, std::ostream& err) {
     }
 }
 
-int WindowRunner::Run(const AppOptions& options, std::ostream& err) {
+int WindowRunner::Run(const AppOptions& options, std::ostream& err, BallProbe* probe) {
     const bool screenshot = !options.screenshotPath.empty();
     // Screenshots step fixed frames, so that frame N always shows the same moment; so do
     // recorded and replayed sessions, so that a replay meets its events at the same moments.
@@ -134,6 +135,9 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err) {
 
         engine_.screen = window_->DrawableScreen();
         engine_.Frame(frameSeconds);
+        if (probe) {
+            probe->AfterFrame(engine_);
+        }
         ++frame;
         if (screenshot && frame == options.screenshotFrame) {
             if (!SaveScreenshot(options.screenshotPath, err)) {

@@ -16,6 +16,8 @@
 
 namespace rv {
 
+class BallProbe;
+
 class WindowRunner {
 public:
     explicit WindowRunner(Engine& engine) : engine_(engine) {}
@@ -33,8 +35,8 @@ public:
     void Attach();
     // Once the scene is known good.
     void Show() { window_->Show(); }
-    // The frame loop; returns the exit status.
-    int Run(const AppOptions& options, std::ostream& err);
+    // The frame loop; returns the exit status. The probe, if any, hears of every frame.
+    int Run(const AppOptions& options, std::ostream& err, BallProbe* probe = nullptr);
 
     Window* GetWindow() { return window_.get(); }
 

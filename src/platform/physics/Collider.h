@@ -34,6 +34,8 @@ public:
 
     // The body this collider is part of, or nullptr when it is static (as of the last step).
     Rigidbody* AttachedRigidbody() const { return owner_; }
+    // The object's world scale the shape was last built with.
+    Vec3 BuiltScale() const { return builtScale_; }
 
     void Load(FieldReader& reader) override;
     void OnCreate() override;

@@ -6,12 +6,15 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsShape.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TablePlate.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace rv {
@@ -58,10 +61,107 @@ void SwapSides(btManifoldPoint& cp) {
     cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
 }
 
+// A surface's combine rules ride in the collision object's second user index.
+int PackRules(const PhysicsMaterial& m) {
+    return int(m.frictionCombine) | int(m.bounceCombine) << 4;
+}
+
+PhysicsCombine FrictionRule(const btCollisionObject* o) {
+    return PhysicsCombine(o->getUserIndex2() & 0xF);
+}
+
+PhysicsCombine BounceRule(const btCollisionObject* o) {
+    return PhysicsCombine(o->getUserIndex2() >> 4 & 0xF);
+}
+
+btScalar CombinedFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return Combine(Stronger(FrictionRule(a), FrictionRule(b)), a->getFriction(), b->getFriction());
+}
+
+btScalar CombinedBounce(const btCollisionObject* a, const btCollisionObject* b) {
+    return Combine(Stronger(BounceRule(a), BounceRule(b)), a->getRestitution(),
+                   b->getRestitution());
+}
+
+void ApplySurface(btCollisionObject& object, const PhysicsMaterial& m) {
+    object.setFriction(m.friction);
+    object.setRestitution(m.bounce);
+    object.setRollingFriction(m.rollingFriction);
+    object.setUserIndex2(PackRules(m));
+}
+
+// Moves a sphere's contact straight below its centre along `normal`, onto the plane through
+// `onPlane`, and measures the depth there.
+void PlaceBelowCentre(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh,
+                      const btCollisionObjectWrapper* sphere, const btVector3& normal,
+                      const btVector3& onPlane) {
+    btScalar radius = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
+    btVector3 centre = sphere->getWorldTransform().getOrigin();
+    btScalar height = (centre - onPlane).dot(normal);
+    btVector3 onMesh = centre - normal * height;
+    btVector3 onSphere = centre - normal * radius;
+    cp.m_normalWorldOnB = normal;
+    cp.m_positionWorldOnB = onMesh;
+    cp.m_positionWorldOnA = onSphere;
+    cp.m_localPointB = mesh->getCollisionObject()->getWorldTransform().invXform(onMesh);
+    cp.m_localPointA = sphere->getCollisionObject()->getWorldTransform().invXform(onSphere);
+    cp.m_distance1 = height - radius;
+}
+
+const TablePlate* PlateOf(const btCollisionObject* object) {
+    if (object->getUserIndex() != KIND_STATIC) {
+        return nullptr;
+    }
+    return dynamic_cast<const TablePlate*>(static_cast<const Collider*>(object->getUserPointer()));
+}
+
+// How far from a hole's circle (in the plate's local units) a contact still counts as on its
+// rim: the circle is drawn as a polygon, whose sides fall inside it.
+constexpr float RIM_TOLERANCE = 0.01f;
+// How close to the plate's top (world units) an edge contact lies on its top face.
+constexpr float TOP_TOLERANCE = 0.005f;
+
+// On a table plate, the rims and walls of its holes are real corners: contacts there keep
+// the normal Bullet found, with the plate's rim surface.
+bool OnPlateRim(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh,
+                const btCollisionObjectWrapper* ball) {
+    const TablePlate* plate = PlateOf(mesh->getCollisionObject());
+    if (!plate) {
+        return false;
+    }
+    btVector3 local = mesh->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
+    Vec3 scale = plate->BuiltScale();
+    if (!plate->OnHoleRim({local.x() / scale.x, local.z() / scale.z}, RIM_TOLERANCE)) {
+        return false;
+    }
+    if (plate->rimMaterial) {
+        const PhysicsMaterial& rim = *plate->rimMaterial;
+        const btCollisionObject* other = ball->getCollisionObject();
+        cp.m_combinedFriction = Combine(Stronger(rim.frictionCombine, FrictionRule(other)),
+                                        rim.friction, other->getFriction());
+        cp.m_combinedRestitution = Combine(Stronger(rim.bounceCombine, BounceRule(other)),
+                                           rim.bounce, other->getRestitution());
+    }
+    return true;
+}
+
+// The top edges of a plate's outline are seams with the next plate or border: a sphere
+// touching one rolls on as if the felt went on.
+bool OnPlateSeam(const btManifoldPoint& cp, const btCollisionObjectWrapper* mesh) {
+    if (!PlateOf(mesh->getCollisionObject())) {
+        return false;
+    }
+    const btTransform& pose = mesh->getCollisionObject()->getWorldTransform();
+    btVector3 local = pose.invXform(cp.m_positionWorldOnB);
+    return std::fabs(local.y()) <= TOP_TOLERANCE &&
+           cp.m_normalWorldOnB.dot(pose.getBasis().getColumn(1)) < 1;
+}
+
 // Contacts on a triangle mesh's inner edges point sideways and make a rolling ball snag
 // and hop. Bullet's edge utility turns such normals to the face; for a sphere we then also
 // move the contact straight below its centre and measure the depth there, which makes the
-// plate roll exactly like a box floor. Rim edges (real corners) are left alone.
+// plate roll exactly like a box floor. A plate's hole rims are left alone, and its outline's
+// top edges are rolled over as face contacts.
 bool MeshContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int partId0,
                       int index0, const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
     bool meshIsB = IsTriangleMesh(wrap1);
@@ -74,25 +174,19 @@ bool MeshContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0
     if (!meshIsB) {
         SwapSides(cp);
     }
-    btVector3 before = cp.m_normalWorldOnB;
-    btAdjustInternalEdgeContacts(cp, mesh, other, meshIsB ? partId1 : partId0,
-                                 meshIsB ? index1 : index0);
-    if (cp.m_normalWorldOnB != before &&
-        other->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-        btScalar radius =
-            static_cast<const btSphereShape*>(other->getCollisionShape())->getRadius();
-        btVector3 centre = other->getWorldTransform().getOrigin();
-        const auto* triangle = static_cast<const btTriangleShape*>(mesh->getCollisionShape());
-        btVector3 corner = mesh->getWorldTransform() * triangle->m_vertices1[0];
-        btVector3 normal = cp.m_normalWorldOnB;
-        btScalar height = (centre - corner).dot(normal);
-        btVector3 onMesh = centre - normal * height;
-        btVector3 onSphere = centre - normal * radius;
-        cp.m_positionWorldOnB = onMesh;
-        cp.m_positionWorldOnA = onSphere;
-        cp.m_localPointB = mesh->getCollisionObject()->getWorldTransform().invXform(onMesh);
-        cp.m_localPointA = other->getCollisionObject()->getWorldTransform().invXform(onSphere);
-        cp.m_distance1 = height - radius;
+    bool sphere = other->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    if (!(sphere && OnPlateRim(cp, mesh, other))) {
+        btVector3 before = cp.m_normalWorldOnB;
+        btAdjustInternalEdgeContacts(cp, mesh, other, meshIsB ? partId1 : partId0,
+                                     meshIsB ? index1 : index0);
+        const btTransform& pose = mesh->getCollisionObject()->getWorldTransform();
+        if (cp.m_normalWorldOnB != before && sphere) {
+            const auto* triangle = static_cast<const btTriangleShape*>(mesh->getCollisionShape());
+            PlaceBelowCentre(cp, mesh, other, cp.m_normalWorldOnB,
+                             mesh->getWorldTransform() * triangle->m_vertices1[0]);
+        } else if (sphere && OnPlateSeam(cp, mesh)) {
+            PlaceBelowCentre(cp, mesh, other, pose.getBasis().getColumn(1), pose.getOrigin());
+        }
     }
     if (!meshIsB) {
         SwapSides(cp);
@@ -171,6 +265,8 @@ struct PhysicsWorld::Event {
 
 PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
     gContactAddedCallback = MeshContactAdded;
+    gCalculateCombinedFrictionCallback = CombinedFriction;
+    gCalculateCombinedRestitutionCallback = CombinedBounce;
     btDiscreteDynamicsWorld& world = bullet_->world;
     world.setGravity(ToBt(gravity_));
     // Static AABBs are refreshed when they move, not on every step.
@@ -262,12 +358,8 @@ void PhysicsWorld::ApplySettings(const PhysicsSettings& settings) {
     sleepLinearSpeed_ = settings.sleepLinearSpeed;
     sleepAngularSpeed_ = settings.sleepAngularSpeed;
     restContactDistance_ = settings.restContactDistance;
-    const PhysicsMaterial& m = settings.defaultMaterial;
-    if (m.friction != defaultFriction_ || m.bounce != defaultBounce_ ||
-        m.rollingFriction != defaultRollingFriction_) {
-        defaultFriction_ = m.friction;
-        defaultBounce_ = m.bounce;
-        defaultRollingFriction_ = m.rollingFriction;
+    if (!(settings.defaultMaterial == defaultMaterial_)) {
+        defaultMaterial_ = settings.defaultMaterial;
         for (Collider* c : colliders_) {
             c->builtMaterial_ = std::make_shared<PhysicsMaterial>(); // forces a refresh
         }
@@ -407,10 +499,7 @@ void PhysicsWorld::SyncColliders() {
             if (!owner) {
                 c->object_->setWorldTransform(pose);
             }
-            const PhysicsMaterial* m = c->material.get();
-            c->object_->setFriction(m ? m->friction : defaultFriction_);
-            c->object_->setRestitution(m ? m->bounce : defaultBounce_);
-            c->object_->setRollingFriction(m ? m->rollingFriction : defaultRollingFriction_);
+            ApplySurface(*c->object_, c->material ? *c->material : defaultMaterial_);
             if (c->object_->getBroadphaseHandle()) {
                 bullet_->world.updateSingleAabb(c->object_.get());
             }
@@ -445,9 +534,7 @@ void PhysicsWorld::RebuildCompound(Rigidbody& body) {
     }
     compound.recalculateLocalAabb();
     btRigidBody& rb = *body.body_;
-    rb.setFriction(material ? material->friction : defaultFriction_);
-    rb.setRestitution(material ? material->bounce : defaultBounce_);
-    rb.setRollingFriction(material ? material->rollingFriction : defaultRollingFriction_);
+    ApplySurface(rb, material ? *material : defaultMaterial_);
     if (body.continuousCollision && innerRadius > 0) {
         rb.setCcdMotionThreshold(CCD_THRESHOLD_SHARE * innerRadius);
         rb.setCcdSweptSphereRadius(CCD_SWEPT_SHARE * innerRadius);

@@ -16,6 +16,7 @@
 // Iteration orders are creation orders, so the same inputs give bit-identical results.
 
 #include "platform/math/Math.h"
+#include "platform/physics/PhysicsMaterial.h"
 
 #include <cstdint>
 #include <map>
@@ -89,9 +90,7 @@ private:
     float sleepLinearSpeed_ = 0.05f;
     float sleepAngularSpeed_ = 0.1f;
     float restContactDistance_ = 0.005f;
-    float defaultFriction_ = 0.5f;
-    float defaultBounce_ = 0;
-    float defaultRollingFriction_ = 0;
+    PhysicsMaterial defaultMaterial_;
     // Pairs of colliders (lower serial first) in contact at the end of the last step.
     std::map<PairKey, bool> contacts_;
     // (trigger volume, other collider) pairs overlapping at the end of the last step.

@@ -1,7 +1,10 @@
 #include "platform/physics/TablePlate.h"
 
 #include "platform/core/FieldReader.h"
+#include "platform/physics/PhysicsMaterial.h"
 #include "platform/physics/PhysicsShape.h"
+
+#include <cmath>
 
 namespace rv {
 
@@ -16,6 +19,7 @@ void TablePlate::Load(FieldReader& reader) {
     reader.Read("thickness", thickness);
     reader.Read("holes", holes);
     reader.Read("segments", segments);
+    reader.Read("rimMaterial", rimMaterial);
     std::string field;
     std::string problem = CheckPlateShape(Shape(), field);
     if (!problem.empty()) {
@@ -42,6 +46,15 @@ const MeshData& TablePlate::Mesh() const {
         mesh_ = BuildPlateMesh(Shape());
     }
     return mesh_;
+}
+
+bool TablePlate::OnHoleRim(Vec2 at, float tolerance) const {
+    for (const Hole& hole : holes) {
+        if (std::fabs(Vec2::Distance(at, hole.center) - hole.radius) <= tolerance) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::unique_ptr<PhysicsShape> TablePlate::BuildShape(Vec3 scale, bool convexOnly) const {

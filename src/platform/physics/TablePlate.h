@@ -6,7 +6,9 @@
 // Scene fields: "outline" (list of [x, z] points of a simple polygon, counter-clockwise seen
 // from above; local units), "thickness" (default 0.2; the top is at local y = 0, the bottom
 // at -thickness), "holes" (list of {"center": [x, z], "radius": r}), "segments" (sides of each
-// hole's circle, default 32). Plus the fields of every Collider.
+// hole's circle, default 32), "rimMaterial" (the surface of the holes' rims and walls, a
+// "physicsMaterials" name; the plate's own material when absent). Plus the fields of every
+// Collider.
 
 #include "platform/geometry/PlateMesh.h"
 #include "platform/physics/Collider.h"
@@ -25,10 +27,13 @@ public:
     float thickness = 0.2f;
     std::vector<Hole> holes;
     int segments = 32;
+    std::shared_ptr<PhysicsMaterial> rimMaterial;
 
     PlateShape Shape() const;
     // The plate's triangles in local space, rebuilt when the fields change.
     const MeshData& Mesh() const;
+    // Whether a local (x, z) point lies on a hole's circle, within `tolerance` local units.
+    bool OnHoleRim(Vec2 at, float tolerance) const;
 
     void Load(FieldReader& reader) override;
     std::unique_ptr<PhysicsShape> BuildShape(Vec3 scale, bool convexOnly) const override;
