@@ -162,6 +162,10 @@ void LevelManager::Level_OnLevelEnded(Level* level, bool isLevelComplete) {
         return;
     }
     size_t count = currentStages_.size();
+    // A shot that ran on into a later piece's hole passes every piece up to it, so the stage
+    // number counts them all and the bar and the progress stay true.
+    size_t current = currentStageNumber == 1 ? 0 : 1;
+    int passed = k >= current ? int(k - current) + 1 : 1;
     // Every piece before the finished one goes; the finished piece becomes entry 0.
     for (size_t i = k; i-- > 0;) {
         Level* passed = currentStages_[i].Get();
@@ -173,7 +177,7 @@ void LevelManager::Level_OnLevelEnded(Level* level, bool isLevelComplete) {
         }
         currentStages_.erase(currentStages_.begin() + std::ptrdiff_t(i));
     }
-    ++currentStageNumber;
+    currentStageNumber += passed;
     StageEnd(true, k + 1 == count);
 }
 

@@ -17,8 +17,14 @@ void BallControll::Load(FieldReader& reader) {
 }
 
 void BallControll::OnStart() {
-    const Screen& screen = GetEngine().screen;
-    resolution_ = {sensor.x * float(screen.width), sensor.y * float(screen.height)};
+    Measure();
+}
+
+void BallControll::Measure() {
+    // One scale for both axes, from the height: a drag of a given direction and length aims
+    // the same in every window shape, and a resized window is measured afresh.
+    float unit = sensor.y * float(GetEngine().screen.height);
+    resolution_ = {unit, unit};
 }
 
 Vec2 BallControll::Normalise(Vec2 pixels) const {
@@ -46,6 +52,7 @@ BallControll::Aiming BallControll::Compute(Vec2 pixels) const {
 }
 
 void BallControll::OnDragBegin(const PointerEvent& event) {
+    Measure();
     beginPosition_ = Normalise(event.position);
 }
 

@@ -5,8 +5,9 @@
 //
 // Scene fields: "maxDeltaPosition" (drag length of full strength), "minDeltaPositionForShot"
 // (shortest drag that shoots), "minAngle", "maxAngle" (degrees), "minDistance" (per-axis dead
-// zone of drag steps), "sensor" (one unit as a fraction of the screen's width and height,
-// default (1, 1)). Lengths are in those normalised units.
+// zone of drag steps), "sensor" (default (1, 1); one unit is sensor.y times the screen's
+// height on both axes, measured when a drag begins; sensor.x is kept for the scene's sake).
+// Lengths are in those normalised units.
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -51,6 +52,8 @@ public:
     void OnDragEnd(const PointerEvent& event) override;
 
 private:
+    void Measure();
+
     Vec2 beginPosition_{};
     Vec2 resolution_{};
 };

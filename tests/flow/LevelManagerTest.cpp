@@ -136,18 +136,19 @@ TEST_F(LevelManagerFixture, LossThenContinueRecreatesTheCurrentPiece) {
     EXPECT_TRUE(game->Raises("OnLevelStarted").size() == 1) << "a continue starts no level";
 }
 
-TEST_F(LevelManagerFixture, SinkAheadOrOffTheListAdvancesOneStage) {
+TEST_F(LevelManagerFixture, SinkAheadAdvancesByThePiecesPassedAndOffTheListByOne) {
     LevelManager& lm = Start();
     Handle<Level> first = lm.CurrentStages()[0];
+    // Sunk on the second piece while the first is played: both are passed.
     lm.CurrentStages()[1]->LevelEnded(true);
     EXPECT_FALSE(first) << "the current piece goes too";
-    EXPECT_EQ(lm.currentStageNumber, 2);
+    EXPECT_EQ(lm.currentStageNumber, 3);
     EXPECT_EQ(lm.CurrentStages().size(), 2u);
 
     // A border piece is not in the list: one stage on, the advance branch.
     lm.generator->StartLevelBorder()->LevelEnded(true);
-    EXPECT_EQ(lm.currentStageNumber, 3);
-    EXPECT_EQ(game->Raises("OnStageComplete"), (std::vector<json>{{2}, {3}}));
+    EXPECT_EQ(lm.currentStageNumber, 4);
+    EXPECT_EQ(game->Raises("OnStageComplete"), (std::vector<json>{{3}, {4}}));
     EXPECT_TRUE(game->Raises("OnLevelEnded").empty());
 }
 

@@ -33,9 +33,8 @@ struct AimingLog {
     void End(float a, float f, bool s) { ends.push_back({a, f, s}); }
 };
 
-// On the default 540 x 960 screen, with sensor (1, 1): one unit is the width on x and the
-// height on y.
-constexpr float W = 540;
+// On the default 540 x 960 screen, with sensor (1, 1): one unit is the height, on both axes.
+constexpr float W = 960;
 constexpr float H = 960;
 constexpr Vec2 BEGIN{270, 480};
 
@@ -131,22 +130,31 @@ TEST_F(DragSurface, DeadZoneHoldsBackStepsButNeverTheRelease) {
     EXPECT_FALSE(log.ends[2].shot);
 }
 
-TEST_F(DragSurface, SensorScalesTheUnitsFromFirstActivation) {
+TEST_F(DragSurface, OneScaleFromTheHeightAimsAlikeInEveryWindowShape) {
     GameObject* other = game.GetScene().CreateObject("Other");
     BallControll* c = other->AddComponent<BallControll>();
-    c->sensor = {1, 0.5625f}; // one unit is the width on both axes of a 9 : 16 screen
+    c->sensor = {1, 0.5625f}; // 540 points in the 540 x 960 window, on both axes
+    c->maxDeltaPosition = 0.2f;
     game.Frames(1);
     EXPECT_FLOAT_EQ(c->Resolution().x, 540);
     EXPECT_FLOAT_EQ(c->Resolution().y, 540);
-    // The screen changing later does not change the units.
-    game.GetEngine().screen = {1080, 1920, 1};
-    game.Frames(1);
-    EXPECT_FLOAT_EQ(c->Resolution().x, 540);
-    c->maxDeltaPosition = 0.2f;
-    c->OnDragBegin({BEGIN, {}, BEGIN, nullptr});
-    c->OnDragEnd({BEGIN + Vec2{-54, -54}, {}, BEGIN, nullptr});
-    ASSERT_EQ(log.ends.size(), 1u);
-    EXPECT_NEAR(log.ends[0].angle, 45, 1e-3f);
+    struct Shape {
+        int width, height;
+        float unit;
+    };
+    // Portrait, landscape, then the portrait window made fullscreen on a tall display.
+    for (Shape s : {Shape{540, 960, 540}, Shape{1280, 720, 405}, Shape{1080, 1920, 1080}}) {
+        game.GetEngine().screen = {s.width, s.height, 1};
+        size_t before = log.ends.size();
+        // 54 points down and to the left of the start, whatever the shape.
+        c->OnDragBegin({BEGIN, {}, BEGIN, nullptr});
+        c->OnDragEnd({BEGIN + Vec2{-54, -54}, {}, BEGIN, nullptr});
+        ASSERT_EQ(log.ends.size(), before + 1);
+        EXPECT_FLOAT_EQ(c->Resolution().x, s.unit) << s.width << "x" << s.height;
+        EXPECT_FLOAT_EQ(c->Resolution().y, s.unit);
+        EXPECT_NEAR(log.ends.back().angle, 45, 1e-3f) << s.width << "x" << s.height;
+        EXPECT_NEAR(log.ends.back().force, std::hypot(54.0f, 54.0f) / s.unit / 0.2f, 1e-4f);
+    }
 }
 
 } // namespace

@@ -107,6 +107,7 @@ TEST_F(Dead, ATimeScaleOfZeroHoldsTheCountdownAndTheRestartReveal) {
 
 TEST_F(Dead, RestartPressedRaisesOnceAndTheCountdownDiesWithTheScreen) {
     DeadScreen& dead = Lose();
+    Handle<DeadScreen> first(&dead);
     player.game.Frames(100);
     ASSERT_TRUE(dead.restartButton->Object().ActiveSelf());
     player.Click(dead.restartButton.Get());
@@ -116,7 +117,9 @@ TEST_F(Dead, RestartPressedRaisesOnceAndTheCountdownDiesWithTheScreen) {
     EXPECT_EQ(player.game.Raises("OnRestart").size(), 1u);
     // The next loss from the third stage on shows a fresh copy: 5 s and no restart button.
     DeadScreen& again = Lose();
-    EXPECT_NE(&again, &dead);
+    // (A fresh copy may live where the old one did: the handle tells them apart.)
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(Handle<DeadScreen>(&again));
     EXPECT_EQ(again.timerText->text, "5");
     EXPECT_FALSE(again.restartButton->Object().ActiveSelf());
 }

@@ -129,7 +129,8 @@ bool OnPlateRim(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh,
     if (!plate) {
         return false;
     }
-    btVector3 local = mesh->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
+    btVector3 local =
+        mesh->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
     Vec3 scale = plate->BuiltScale();
     if (!plate->OnHoleRim({local.x() / scale.x, local.z() / scale.z}, RIM_TOLERANCE)) {
         return false;

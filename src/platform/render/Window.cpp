@@ -182,6 +182,14 @@ void Window::Handle(const SDL_Event& event) {
             SetFullscreen(!Fullscreen());
         }
         break;
+    case SDL_MOUSEBUTTONDOWN:
+        // Held while the button is down, so that a drag let go outside the window still
+        // ends as a release.
+        SDL_CaptureMouse(SDL_TRUE);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        SDL_CaptureMouse(SDL_FALSE);
+        break;
     case SDL_APP_WILLENTERBACKGROUND:
         hidden_ = true;
         break;
