@@ -154,8 +154,9 @@ TEST_F(ShotByDrag, TheFirstLevelSoundsInOrderAndIsSilentWithTheSwitchOff) {
 
         std::vector<std::string> heard;
         for (const SoundRequest& r : audio.Requests()) {
-            // Knocks depend on the line each shot takes; the course of play does not.
-            if (r.name.find("knock") == std::string::npos) {
+            // Knocks and bumper hits depend on the line each shot takes (a rolling ball that
+            // grazes the pair's bumper on its way); the course of play does not.
+            if (r.name.find("knock") == std::string::npos && r.name != "bumper") {
                 heard.push_back(r.name);
             }
         }
