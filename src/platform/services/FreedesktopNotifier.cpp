@@ -20,16 +20,16 @@ bool FreedesktopNotifier::Available(std::string& why) {
             return false;
         }
     }
-    char *name = nullptr, *vendor = nullptr, *version = nullptr, *spec = nullptr;
+    char *name = nullptr, *vendor = nullptr, *version = nullptr, *protocolVersion = nullptr;
     // Asks the daemon on the session bus; fails without a bus or without a daemon on it.
-    if (!notify_get_server_info(&name, &vendor, &version, &spec)) {
+    if (!notify_get_server_info(&name, &vendor, &version, &protocolVersion)) {
         why = "no desktop notification service answers on the session bus";
         return false;
     }
     g_free(name);
     g_free(vendor);
     g_free(version);
-    g_free(spec);
+    g_free(protocolVersion);
     return true;
 }
 
