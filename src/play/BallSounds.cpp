@@ -24,6 +24,10 @@ template <class C> bool Carries(const GameObject* object) {
     return object != nullptr && object->GetComponent<C>() != nullptr;
 }
 
+bool Tagged(const GameObject* object, const std::vector<std::string>& tags) {
+    return object != nullptr && std::find(tags.begin(), tags.end(), object->tag) != tags.end();
+}
+
 } // namespace
 
 void BallSounds::Load(FieldReader& reader) {
@@ -35,6 +39,8 @@ void BallSounds::Load(FieldReader& reader) {
     reader.ReadAbove("fullStrikeSpeed", fullStrikeSpeed, 0.0f);
     reader.ReadAbove("fullKnockSpeed", fullKnockSpeed, 0.0f);
     reader.ReadAtLeast("minRepeatSeconds", minRepeatSeconds, 0.0f);
+    reader.Read("cushionTags", cushionTags);
+    reader.Read("obstacleTags", obstacleTags);
 }
 
 void BallSounds::OnCreate() {
@@ -45,17 +51,20 @@ void BallSounds::OnDestroy() {
     Ball::OnShot.Unsubscribe(this, &BallSounds::Ball_OnShot);
 }
 
-void BallSounds::OnUpdate() {
+Rigidbody* BallSounds::BallBody() const {
     Ball* ball = Object().GetComponent<Ball>();
-    if (Rigidbody* body = ball != nullptr ? ball->Body() : nullptr) {
+    return ball != nullptr ? ball->Body() : nullptr;
+}
+
+void BallSounds::OnUpdate() {
+    if (Rigidbody* body = BallBody()) {
         velocityBefore_ = body->Velocity();
     }
 }
 
 void BallSounds::Ball_OnShot() {
     // One ball is in play at a time, so the shot is this one's.
-    Ball* ball = Object().GetComponent<Ball>();
-    Rigidbody* body = ball != nullptr ? ball->Body() : nullptr;
+    Rigidbody* body = BallBody();
     if (body == nullptr) {
         return;
     }
@@ -74,13 +83,11 @@ const SoundCue* BallSounds::KnockOf(const Contact& contact) const {
         return &bumper;
     }
     if (Carries<BorderObject>(bodyObject) || Carries<BorderObject>(colliderObject) ||
-        (contact.other != nullptr && contact.other->tag == "Border")) {
+        Tagged(contact.other, cushionTags)) {
         return &cushionKnock;
     }
     // Moving, dormant and loose obstacles carry bodies; a table's floor does not.
-    if (contact.otherBody != nullptr ||
-        (contact.other != nullptr &&
-         (contact.other->tag == "triangle" || contact.other->tag == "redBall"))) {
+    if (contact.otherBody != nullptr || Tagged(contact.other, obstacleTags)) {
         return &obstacleKnock;
     }
     return nullptr;
@@ -104,8 +111,7 @@ void BallSounds::OnContactBegin(const Contact& contact) {
     if (knock == nullptr || knock->sound.empty()) {
         return;
     }
-    Ball* ball = Object().GetComponent<Ball>();
-    Rigidbody* body = ball != nullptr ? ball->Body() : nullptr;
+    Rigidbody* body = BallBody();
     if (body == nullptr || RepeatedTooSoon(OtherBodyObject(contact))) {
         return;
     }

@@ -6,16 +6,19 @@
 // Scene fields: "strike", "cushionKnock", "obstacleKnock", "bumper", "hazard" (each
 // {"sound", "volume"}), "fullStrikeSpeed" and "fullKnockSpeed" (units per second at which a
 // strike or a knock is at full volume), "minRepeatSeconds" (one knock per struck body at most
-// this often, default 0.05).
+// this often, default 0.05), "cushionTags" and "obstacleTags" (tags of objects that knock as
+// a cushion or as an obstacle though they carry neither a cushion component nor a body).
 
 #include "platform/audio/SoundCue.h"
 #include "platform/core/Component.h"
 
+#include <string>
 #include <vector>
 
 namespace rv {
 
 class Ball;
+class Rigidbody;
 
 class BallSounds : public Component {
 public:
@@ -27,6 +30,8 @@ public:
     float fullStrikeSpeed = 20;
     float fullKnockSpeed = 8;
     float minRepeatSeconds = 0.05f;
+    std::vector<std::string> cushionTags;
+    std::vector<std::string> obstacleTags;
 
     void Load(FieldReader& reader) override;
     void OnCreate() override;
@@ -39,6 +44,7 @@ private:
     // Which sound a contact makes, or null for what the ball merely rolls on.
     const SoundCue* KnockOf(const Contact& contact) const;
     bool RepeatedTooSoon(const GameObject* struck);
+    Rigidbody* BallBody() const;
 
     struct LastKnock {
         const GameObject* struck;

@@ -21,8 +21,9 @@ constexpr int SAMPLE_RATE = 44100;
 constexpr int BUFFER_FRAMES = 512;
 // Enough voices for a knock, a drop, a chime and the interface at once.
 constexpr int VOICES = 16;
-// Pitches closer than this share one resampled copy.
-constexpr int PITCH_STEPS = 100;
+// Pitches closer than 1/PITCH_STEPS share one resampled copy, so each effect is resampled a
+// handful of times in a run, the first time each pitch is asked for.
+constexpr int PITCH_STEPS = 25;
 
 // Standard error points at /dev/null for the life of this object.
 class QuietStderr {
