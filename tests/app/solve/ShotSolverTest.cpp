@@ -10,10 +10,10 @@
 #include "table/NegativeObstacle.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace rv::test {
@@ -242,13 +242,17 @@ TEST_F(SolveCommandTest, MoversWithoutACommonPeriodAreRefused) {
     // A copy of the shipped scene whose shuttle takes 12.6 s to come round.
     fs::copy(fs::path(ROLVANE_SOURCE_DIR) / "assets", base / "assets", fs::copy_options::recursive);
     fs::path shuttle = base / "assets/scene/pieces/hard_shuttle.json";
-    std::stringstream text;
-    text << std::ifstream(shuttle).rdbuf();
-    std::string edited = text.str();
-    size_t at = edited.find("\"toDuration\": 1.6");
-    ASSERT_NE(at, std::string::npos);
-    edited.replace(at, 17, "\"toDuration\": 6");
-    std::ofstream(shuttle) << edited;
+    nlohmann::ordered_json piece = nlohmann::ordered_json::parse(std::ifstream(shuttle));
+    bool edited = false;
+    for (auto& child : piece["templates"]["Hard_Shuttle"]["children"]) {
+        if (child.value("template", "") == "Shuttle") {
+            child["overrides"]["Block/MovingObstacle.toDuration"] = 6;
+            child["overrides"]["Block/MovingObstacle.toDelay"] = 0.3;
+            edited = true;
+        }
+    }
+    ASSERT_TRUE(edited) << "no Shuttle copy on Hard_Shuttle";
+    std::ofstream(shuttle) << piece.dump(2);
     RunResult run = RunRolvane("solve --piece Hard_Shuttle --angles 3 --pulls 2 --scene " +
                                (base / "assets/scene/game.json").string());
     EXPECT_EQ(run.status, 1) << run.output;
