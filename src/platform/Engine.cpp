@@ -8,6 +8,7 @@
 #include "platform/services/LocalAdMediation.h"
 #include "platform/services/NotificationRecorder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rv {
@@ -91,6 +92,7 @@ void Engine::Frame(float unscaledSeconds) {
     if (steps == time.maximumStepsPerFrame) {
         physicsTimeDebt_ = 0;
     }
+    physics_->SetStepFraction(std::clamp(float(physicsTimeDebt_ / time.fixedTimeStep), 0.0f, 1.0f));
 
     scene_->RunStarts();
     scene_->RunUpdates();

@@ -3,6 +3,9 @@
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/core/FieldReader.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawnPose.h"
 #include "play/Ball.h"
 
 #include <cmath>
@@ -30,6 +33,7 @@ void CameraFollower::OnCreate() {
 
 void CameraFollower::OnStart() {
     currentOffset_ = offset;
+    camera_ = Object().GetComponent<Camera>();
 }
 
 void CameraFollower::OnDestroy() {
@@ -93,6 +97,7 @@ void CameraFollower::SetCurrentCameraState(CameraState state) {
     switch (state) {
     case CameraState::PrepareShot: {
         updateFollow_ = FollowStep::None;
+        chaseFromHold_ = false;
         GameObject* target = followTarget_.Get();
         Vec3 to = (target ? target->transform.Position() : CameraPosition()) + offset;
         tweens.Kill(NEW_LEVEL_MOVE_ID);
@@ -110,6 +115,7 @@ void CameraFollower::SetCurrentCameraState(CameraState state) {
         break;
     case CameraState::Follow:
         if (last == CameraState::ShotFollow) {
+            chaseFromHold_ = true;
             currentOffset_ = {offset.x, offset.y, maxZOffset};
             tweens.Kill(this);
             tweens
@@ -137,6 +143,39 @@ void CameraFollower::OnLateUpdate() {
     case FollowStep::None:
         break;
     }
+    UpdateDrawnView();
+}
+
+void CameraFollower::UpdateDrawnView() {
+    Camera* camera = camera_.Get();
+    if (camera == nullptr) {
+        return;
+    }
+    GameObject* target = followTarget_.Get();
+    if (updateFollow_ != FollowStep::Follow || target == nullptr) {
+        camera->SetDrawnOffset({});
+        return;
+    }
+    const Transform& t = target->transform;
+    Vec3 lead = DrawnPose::Of(t, target->GetComponentInParent<Rigidbody>()).position - t.Position();
+    if (freezeX) {
+        lead.x = 0;
+    }
+    if (freezeY) {
+        lead.y = 0;
+    }
+    if (chaseFromHold_) {
+        // The chase starts from the hold: a ball drawn a step behind must not pull the view
+        // back past it for a frame. Once the drawn view is ahead, it follows freely.
+        float ahead = t.Position().z - holdZ_;
+        float drawnZ = CameraPosition().z + lead.z;
+        if ((drawnZ - holdZ_) * ahead < 0) {
+            lead.z = holdZ_ - CameraPosition().z;
+        } else {
+            chaseFromHold_ = false;
+        }
+    }
+    camera->SetDrawnOffset(lead);
 }
 
 void CameraFollower::FollowUpdate() {
@@ -154,6 +193,7 @@ void CameraFollower::ShotFollowUpdate() {
     Vec3 ball = target->transform.Position();
     // Only the distance along z counts, in either direction.
     if (std::fabs(camera.z - ball.z) > std::fabs(maxZOffset)) {
+        holdZ_ = camera.z;
         SetCameraPosition({camera.x, camera.y, ball.z + maxZOffset});
         SetCurrentCameraState(CameraState::Follow);
     }

@@ -22,6 +22,7 @@ namespace rv {
 
 class Ball;
 class Level;
+class Camera;
 
 class CameraFollower : public Component {
 public:
@@ -64,12 +65,20 @@ private:
     void SetCurrentCameraState(CameraState state);
     void FollowUpdate();
     void ShotFollowUpdate();
+    // Moves the drawn view with the drawn pose of the ball, as the follow step would move the
+    // camera if it read that pose; the state logic above reads the stepped one.
+    void UpdateDrawnView();
 
     Vec3 currentOffset_{};
     CameraState cameraState_ = CameraState::None;
     FollowStep updateFollow_ = FollowStep::None;
     Handle<GameObject> followTarget_;
     int lastStageNumber_ = 0;
+    Handle<Camera> camera_;
+    // Where the camera held after the last shot, until the next glide: the drawn chase never
+    // starts behind it.
+    bool chaseFromHold_ = false;
+    float holdZ_ = 0;
 };
 
 } // namespace rv

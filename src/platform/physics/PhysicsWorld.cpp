@@ -745,6 +745,9 @@ void PhysicsWorld::Step(float seconds, const PhysicsSettings& settings) {
     ApplySettings(settings);
     SyncColliders();
     SyncBodies();
+    for (Rigidbody* body : bodies_) {
+        body->RememberStepStart();
+    }
     bullet_->world.stepSimulation(seconds, 0, seconds);
     ++steps_;
     WriteBackPoses();

@@ -42,6 +42,10 @@ public:
     // One fixed step of `seconds` of game time, with its callbacks.
     void Step(float seconds, const PhysicsSettings& settings);
     long StepCount() const { return steps_; }
+    // How far the game time has run past the last step, in steps (0..1): bodies are drawn
+    // that far between the poses before and after it. The engine sets it each frame.
+    float StepFraction() const { return stepFraction_; }
+    void SetStepFraction(float fraction) { stepFraction_ = fraction; }
 
     // Bodies and colliders now in the simulation (for tests and benchmarks).
     int BodyCount() const;
@@ -85,6 +89,7 @@ private:
     // Bumped whenever a body joins or leaves, which may change a collider's owner.
     uint64_t bodiesVersion_ = 1;
     long steps_ = 0;
+    float stepFraction_ = 0;
     // Settings as last applied.
     Vec3 gravity_{0, -9.81f, 0};
     float sleepLinearSpeed_ = 0.05f;

@@ -101,6 +101,7 @@ void Rigidbody::OnCreate() {
     knownRotation_ = t.Rotation();
     writtenPosition_ = knownPosition_;
     writtenRotation_ = knownRotation_;
+    RememberStepStart();
     btTransform pose(
         btQuaternion(knownRotation_.x, knownRotation_.y, knownRotation_.z, knownRotation_.w),
         ToBt(knownPosition_));
@@ -122,12 +123,38 @@ void Rigidbody::FollowTransform() const {
     }
     knownPosition_ = position;
     knownRotation_ = rotation;
+    // A placed body is drawn where it was put, not on its way there.
+    RememberStepStart();
     btTransform pose(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w), ToBt(position));
     body_->setWorldTransform(pose);
     // The start of the step too, so that a teleported kinematic body does not push.
     body_->setInterpolationWorldTransform(pose);
     aabbStale_ = true;
     settlePending_ = true;
+}
+
+void Rigidbody::RememberStepStart() const {
+    stepStartPosition_ = knownPosition_;
+    stepStartRotation_ = knownRotation_;
+}
+
+bool Rigidbody::PlacedSinceStep() const {
+    const Transform& t = GetTransform();
+    return !(t.Position() == knownPosition_ && t.Rotation() == knownRotation_);
+}
+
+Vec3 Rigidbody::DrawnPosition() const {
+    if (!body_ || !world_ || PlacedSinceStep()) {
+        return GetTransform().Position();
+    }
+    return Vec3::Lerp(stepStartPosition_, knownPosition_, world_->StepFraction());
+}
+
+Quat Rigidbody::DrawnRotation() const {
+    if (!body_ || !world_ || PlacedSinceStep()) {
+        return GetTransform().Rotation();
+    }
+    return Quat::Slerp(stepStartRotation_, knownRotation_, world_->StepFraction());
 }
 
 void Rigidbody::RememberTransformPose() const {

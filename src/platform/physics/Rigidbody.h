@@ -83,6 +83,13 @@ public:
     // Frees every axis.
     void ClearConstraints() { SetConstraints({}); }
 
+    // The pose to draw this frame, between the poses before and after the last step by the
+    // share of a step the game time has run past it, so that motion looks even at any frame
+    // rate. A body placed since the last step is drawn where it was put. Game logic reads
+    // the stepped pose (Position, the transform); only what is drawn reads these.
+    Vec3 DrawnPosition() const;
+    Quat DrawnRotation() const;
+
     bool IsSleeping() const;
     void WakeUp();
     // Stops the body dead and puts it to sleep until something touches or moves it.
@@ -99,6 +106,10 @@ private:
     void ApplyConstraints() const;
     // Records the transform's pose after the world wrote the body's pose into it.
     void RememberTransformPose() const;
+    // Notes the pose a step starts from, for drawing between steps.
+    void RememberStepStart() const;
+    // Whether the transform was moved by hand since the world last left it.
+    bool PlacedSinceStep() const;
 
     PhysicsWorld* world_ = nullptr;
     uint64_t serial_ = 0;
@@ -124,6 +135,9 @@ private:
     mutable Vec3 knownPosition_{};
     mutable Quat knownRotation_{};
     mutable Vec3 knownScale_{1, 1, 1};
+    // The pose the last step started from.
+    mutable Vec3 stepStartPosition_{};
+    mutable Quat stepStartRotation_{};
     // A placement (creation or teleport): if it ends up at rest on a support, sleep at once.
     mutable bool settlePending_ = true;
     // Teleported since the world last placed it in the broadphase.

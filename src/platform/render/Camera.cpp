@@ -42,6 +42,14 @@ Mat4 Camera::ViewMatrix() const {
     return Mat4::View(GetTransform().Position(), GetTransform().Rotation());
 }
 
+Vec3 Camera::DrawnPosition() const {
+    return GetTransform().Position() + drawnOffset_;
+}
+
+Mat4 Camera::DrawnViewMatrix() const {
+    return Mat4::View(DrawnPosition(), GetTransform().Rotation());
+}
+
 Mat4 Camera::ProjectionMatrix() const {
     return Mat4::Perspective(fieldOfView, Aspect(), near, far);
 }

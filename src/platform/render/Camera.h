@@ -26,6 +26,16 @@ public:
     float Aspect() const;
     Mat4 ViewMatrix() const;
     Mat4 ProjectionMatrix() const;
+
+    // The view that is drawn may sit off the camera's pose by what whoever moves the camera
+    // sets each frame: a follower of a body drawn between physics steps moves the drawn view
+    // with it. Projection to the screen keeps the camera's own pose.
+    void SetDrawnOffset(Vec3 worldOffset) { drawnOffset_ = worldOffset; }
+    Vec3 DrawnPosition() const;
+    Mat4 DrawnViewMatrix() const;
+
+private:
+    Vec3 drawnOffset_{};
 };
 
 } // namespace rv

@@ -219,7 +219,7 @@ void GlRenderer::ResolveSceneTarget(int width, int height) {
 void GlRenderer::DrawScene(Scene& scene, const Camera& camera) {
     EngineContext& context = scene.Context();
     RenderWorld& world = context.Get<RenderWorld>();
-    Vec3 eye = camera.GetTransform().Position();
+    Vec3 eye = camera.DrawnPosition();
     Vec3 forward = camera.GetTransform().Forward();
 
     opaque_.clear();
@@ -237,11 +237,10 @@ void GlRenderer::DrawScene(Scene& scene, const Camera& camera) {
         if (material->Blended() && material->color.a <= 0) {
             continue;
         }
-        const Transform& t = renderer->GetTransform();
-        Vec3 position = t.Position();
-        Vec3 scale = t.LossyScale();
-        DrawItem item{material, mesh, Vec3::Dot(position - eye, forward), {}};
-        Mat4 model = Mat4::FromTrs(position, t.Rotation(), scale);
+        DrawnPose pose = renderer->Drawn();
+        Vec3 scale = renderer->GetTransform().LossyScale();
+        DrawItem item{material, mesh, Vec3::Dot(pose.position - eye, forward), {}};
+        Mat4 model = Mat4::FromTrs(pose.position, pose.rotation, scale);
         std::copy(model.m, model.m + 16, item.instance.columns);
         item.instance.columns[3] = InverseSquare(scale.x);
         item.instance.columns[7] = InverseSquare(scale.y);
@@ -267,7 +266,7 @@ void GlRenderer::DrawScene(Scene& scene, const Camera& camera) {
     for (const DrawItem& item : blended_) {
         staging_.push_back(item.instance);
     }
-    Mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
+    Mat4 viewProjection = camera.ProjectionMatrix() * camera.DrawnViewMatrix();
     if (!staging_.empty()) {
         DrawMeshes(scene, viewProjection, eye);
     }

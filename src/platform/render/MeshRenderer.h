@@ -3,6 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Aabb.h"
+#include "platform/render/DrawnPose.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshLibrary.h"
@@ -36,11 +37,14 @@ public:
     void RefreshMesh() { mesh_.reset(); }
     // Gives this renderer a copy of its material, so that its colour can be set alone.
     Material& MakeMaterialUnique();
-    // Local to world, as drawn.
+    // Local to world, as the game sees it (the stepped pose of any body it is on).
     Mat4 LocalToWorld() const;
+    // The pose it is drawn at this frame, between physics steps.
+    DrawnPose Drawn() const { return drawnPose_.Of(GetTransform()); }
 
 private:
     mutable std::shared_ptr<const Mesh> mesh_;
+    DrawnPoseSource drawnPose_;
 };
 
 } // namespace rv

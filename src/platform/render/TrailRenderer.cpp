@@ -54,7 +54,7 @@ void TrailRenderer::Simulate(float seconds) {
                                  [this](const TrailPoint& p) { return p.age >= time; }),
                   points_.end());
     if (enabled) {
-        Vec3 here = GetTransform().Position();
+        Vec3 here = drawnPose_.Of(GetTransform()).position;
         if (points_.empty() || Vec3::Distance(points_.back().position, here) >= minVertexDistance) {
             points_.push_back({here, 0, 0, {}});
         }

@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
+#include "platform/render/DrawnPose.h"
 
 #include <vector>
 
@@ -53,6 +54,8 @@ private:
     // The last point is the moving head, not yet laid down.
     bool hasHead_ = false;
     EffectWorld* world_ = nullptr;
+    // The head follows what is drawn, so that it stays on a ball drawn between steps.
+    DrawnPoseSource drawnPose_;
 };
 
 } // namespace rv
