@@ -10,18 +10,25 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace rv::test {
 namespace {
 
+// Every name under the shared temporary folder carries the process, since other builds may
+// run the same tests at the same time.
+std::string Temp(const std::string& name) {
+    return ::testing::TempDir() + "/" + name + "-" + std::to_string(::getpid());
+}
+
 std::string Offscreen() {
-    std::string runtime = ::testing::TempDir() + "/window-app-runtime";
+    std::string runtime = Temp("window-app-runtime");
     std::filesystem::create_directories(runtime);
     return "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen XDG_RUNTIME_DIR=" + runtime;
 }
 
 std::string DataDir() {
-    return " --data-dir " + ::testing::TempDir() + "/window-app-data ";
+    return " --data-dir " + Temp("window-app-data") + " ";
 }
 
 struct ShotCase {
@@ -50,8 +57,8 @@ TEST_P(WindowScreenshot, FrameSixtyShowsTheTableAndTheBall) {
     const ShotCase& c = GetParam();
     std::string scene = std::string(ROLVANE_SOURCE_DIR) + "/" + c.scene;
     std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
-    std::string png = ::testing::TempDir() + "/window-shot-" + c.name + ".png";
-    std::string data = ::testing::TempDir() + "/window-shot-data-" + c.name;
+    std::string png = Temp(std::string("window-shot-") + c.name) + ".png";
+    std::string data = Temp(std::string("window-shot-data-") + c.name);
     std::filesystem::remove(png);
     std::filesystem::remove_all(data);
     RunResult run = RunRolvane("--data-dir " + data + " --scene " + scene + " --size " + size +
@@ -101,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowApp, WithoutADisplayItNamesTheHeadlessRunAndTheOffscreenDriver) {
-    std::string runtime = ::testing::TempDir() + "/window-app-runtime";
+    std::string runtime = Temp("window-app-runtime");
     std::filesystem::create_directories(runtime);
     RunResult run = RunRolvane(DataDir() + "--scene " + FixturePath("render/table.json"),
                                "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
