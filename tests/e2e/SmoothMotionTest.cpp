@@ -1,5 +1,6 @@
-// A rolling ball is drawn between physics steps: at 60 frames a second over a 50 Hz step the
-// stepped pose stands still on every sixth frame, the drawn one never does.
+// A rolling ball is drawn between physics steps: at 60 frames a second over a 200 Hz step a
+// frame runs three steps or four, so the stepped pose jumps by uneven lengths; the drawn one
+// advances evenly and never repeats while the ball moves.
 #include "flow/LevelManager.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -57,8 +57,13 @@ TEST_F(Rolling, DrawnPoseAdvancesEvenlyWhereTheSteppedOneStalls) {
         lastStepped = stepped;
     }
     ASSERT_GT(body->Velocity().Length(), 0.5f) << "the ball should still roll";
-    // The fault being cured: some frames run no step and the stepped pose repeats.
-    EXPECT_GT(std::count(steppedSteps.begin(), steppedSteps.end(), 0.0f), 5);
+    // The fault being cured: frames of three steps and of four, a third apart.
+    int uneven = 0;
+    for (size_t i = 3; i < steppedSteps.size(); ++i) {
+        float ratio = steppedSteps[i] / steppedSteps[i - 1];
+        uneven += ratio < 0.85f || ratio > 1.15f ? 1 : 0;
+    }
+    EXPECT_GT(uneven, 10);
     // Past the first frames (the shot's start) every drawn step is close to its neighbour.
     for (size_t i = 3; i < drawnSteps.size(); ++i) {
         EXPECT_GT(drawnSteps[i], 0) << "frame " << i << " repeats the drawn pose";
