@@ -44,7 +44,7 @@ struct Rolling : ::testing::Test {
     Camera* camera = nullptr;
 };
 
-TEST_F(Rolling, DrawnPoseAdvancesEvenlyWhereTheSteppedOneStalls) {
+TEST_F(Rolling, DrawnPoseAdvancesEvenlyWhereTheSteppedOneJudders) {
     ball->Shot(0, 0.35f); // straight down the course
     std::vector<float> drawnSteps, steppedSteps;
     Vec3 lastDrawn = body->DrawnPosition(), lastStepped = body->Position();
@@ -79,7 +79,9 @@ TEST_F(Rolling, APlacedBallIsDrawnWhereItWasPut) {
         ball->Shot(0, 0.35f);
         game.Frames(10);
         Vec3 put = body->Position() + Vec3{0.5f, 0, 1};
+        // Stopped dead, spin too: a spinning ball set down on the felt would run off at once.
         body->SetVelocity({});
+        body->SetAngularVelocity({});
         if (throughBody) {
             body->SetPosition(put);
         } else {
