@@ -189,6 +189,8 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
         engine.SetNotifications(std::move(schedule));
     }
     engine.debugLog.SetOutput(&err);
+    engine.developer.debugKey = options.debug;
+    engine.developer.showFps = options.showFps;
     std::unique_ptr<EventTrace> eventTrace;
     if (!options.tracePath.empty()) {
         auto file = std::make_unique<JsonLinesFile>(options.tracePath, false);

@@ -95,6 +95,10 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
     app.add_flag("--headless", options.headless, "Run without a window (null renderer)");
     app.add_flag("--fullscreen", options.fullscreen,
                  "Start in a borderless fullscreen window (F11 or Alt+Enter toggles it)");
+    app.add_flag("--debug", options.debug,
+                 "Let the Q key open the debug screen (level jump, wipe of all progress)");
+    app.add_flag("--show-fps", options.showFps,
+                 "Show a frame-rate counter in a corner of the game screen");
     // Numbers are taken as text and read here, so that every one has the same plain rules
     // and messages that say the range.
     std::string frames, seed, atFrame;

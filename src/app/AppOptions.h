@@ -29,6 +29,9 @@ struct AppOptions {
     int height = 960;
     bool sizeGiven = false;
     bool fullscreen = false;
+    // Developer switches: the debug key (Q), and a frame-rate counter during play.
+    bool debug = false;
+    bool showFps = false;
     // How the window smooths edges: "edges", "multisample" or "none".
     std::string antiAliasing = "edges";
     std::string screenshotPath; // empty: none

@@ -10,8 +10,10 @@
 #include "services/AdvertisingManager.h"
 #include "table/Hole.h"
 #include "ui/DeadScreen.h"
+#include "ui/DebugScreen.h"
 #include "ui/EndScreen.h"
 #include "ui/RestartScreen.h"
+#include "ui/TouchManager.h"
 #include "ui/UiManager.h"
 
 namespace rv {
@@ -70,6 +72,9 @@ void EventTrace::Hook(bool on) {
     Watch<&DeadScreen::OnReborn>(this, &EventTrace::Record<&DeadScreen::OnReborn>, on);
     Watch<&RestartScreen::OnRestartNew>(this, &EventTrace::Record<&RestartScreen::OnRestartNew>,
                                         on);
+    Watch<&DebugScreen::OnSetLevel>(this, &EventTrace::Record<&DebugScreen::OnSetLevel, int>, on);
+    Watch<&DebugScreen::OnClose>(this, &EventTrace::Record<&DebugScreen::OnClose>, on);
+    Watch<&TouchManager::OnDebug>(this, &EventTrace::Record<&TouchManager::OnDebug>, on);
 }
 
 } // namespace rv

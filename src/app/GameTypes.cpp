@@ -59,6 +59,7 @@
 #include "table/NegativeObstacle.h"
 #include "ui/AppearAnimation.h"
 #include "ui/DeadScreen.h"
+#include "ui/DebugScreen.h"
 #include "ui/EndScreen.h"
 #include "ui/GameScreen.h"
 #include "ui/MenuScreen.h"
@@ -66,7 +67,9 @@
 #include "ui/RestartScreen.h"
 #include "ui/StageImage.h"
 #include "ui/StagesBar.h"
+#include "ui/TouchManager.h"
 #include "ui/UiManager.h"
+#include "ui/showFPS.h"
 
 namespace rv {
 
@@ -155,6 +158,9 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.RegisterComponent<EndScreen>("EndScreen");
     registry.RegisterComponent<DeadScreen>("DeadScreen");
     registry.RegisterComponent<RestartScreen>("RestartScreen");
+    registry.RegisterComponent<DebugScreen>("DebugScreen");
+    registry.RegisterComponent<TouchManager>("TouchManager");
+    registry.RegisterComponent<showFPS>("showFPS");
     registry.RegisterComponent<StagesBar>("StagesBar");
     registry.RegisterComponent<StageImage>("StageImage");
     registry.RegisterComponent<AppearAnimation>("AppearAnimation");

@@ -10,6 +10,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/StatisticsManager.h"
 #include "ui/DeadScreen.h"
+#include "ui/DebugScreen.h"
 #include "ui/EndScreen.h"
 #include "ui/RestartScreen.h"
 #include "ui/UiManager.h"
@@ -71,6 +72,7 @@ void LevelManager::OnCreate() {
     DeadScreen::OnReborn.Subscribe(this, &LevelManager::DeadScreenOnReborn);
     EndScreen::OnNextLevel.Subscribe(this, &LevelManager::EndScreenOnNextLevel);
     UiManager::OnSkip.Subscribe(this, &LevelManager::UiManagerOnSkip);
+    DebugScreen::OnSetLevel.Subscribe(this, &LevelManager::DebugScreenOnSetLevel);
 }
 
 void LevelManager::OnStart() {
@@ -86,6 +88,7 @@ void LevelManager::OnDestroy() {
     DeadScreen::OnReborn.Unsubscribe(this, &LevelManager::DeadScreenOnReborn);
     EndScreen::OnNextLevel.Unsubscribe(this, &LevelManager::EndScreenOnNextLevel);
     UiManager::OnSkip.Unsubscribe(this, &LevelManager::UiManagerOnSkip);
+    DebugScreen::OnSetLevel.Unsubscribe(this, &LevelManager::DebugScreenOnSetLevel);
     if (instance_.Get() == this) {
         instance_.Reset();
     }

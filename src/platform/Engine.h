@@ -37,6 +37,12 @@ class TypeRegistry;
 // that their components reach them without knowing the engine.
 class Engine : public EngineContext {
 public:
+    // What a developer's run turns on from the command line; off for players.
+    struct DeveloperSwitches {
+        bool debugKey = false; // the debug screen's key works (--debug)
+        bool showFps = false;  // frame-rate counters placed for it show (--show-fps)
+    };
+
     // Registers the engine's own scene sections on the registry.
     static void RegisterEngineTypes(TypeRegistry& registry);
 
@@ -62,6 +68,7 @@ public:
     UiSystem ui;
     // The game's diagnostic lines.
     DebugLog debugLog;
+    DeveloperSwitches developer;
 
     Scene& GetScene() { return *scene_; }
     // Bodies, colliders and their contacts; stepped by Frame at the fixed step.

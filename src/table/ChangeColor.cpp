@@ -4,6 +4,7 @@
 #include "platform/core/FieldReader.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "ui/DebugScreen.h"
 #include "ui/EndScreen.h"
 #include "ui/UiManager.h"
 
@@ -25,12 +26,14 @@ void ChangeColor::OnStart() {
     // sit in the scene.
     EndScreen::OnNextLevel.Subscribe(this, &ChangeColor::EndScreenOnNextLevel);
     UiManager::OnSkip.Subscribe(this, &ChangeColor::UiManagerOnSkip);
+    DebugScreen::OnSetLevel.Subscribe(this, &ChangeColor::DebugScreenOnSetLevel);
     ChangeColorOnLevel(CompletedLevels());
 }
 
 void ChangeColor::OnDestroy() {
     EndScreen::OnNextLevel.Unsubscribe(this, &ChangeColor::EndScreenOnNextLevel);
     UiManager::OnSkip.Unsubscribe(this, &ChangeColor::UiManagerOnSkip);
+    DebugScreen::OnSetLevel.Unsubscribe(this, &ChangeColor::DebugScreenOnSetLevel);
 }
 
 int ChangeColor::CompletedLevels() {

@@ -14,10 +14,12 @@
 #include "ui/AppearAnimation.h"
 #include "ui/BaseScreen.h"
 #include "ui/DeadScreen.h"
+#include "ui/DebugScreen.h"
 #include "ui/EndScreen.h"
 #include "ui/RestartScreen.h"
 #include "ui/RewardedOffer.h"
 #include "ui/StagesBar.h"
+#include "ui/TouchManager.h"
 
 namespace rv {
 
@@ -99,6 +101,9 @@ void UiManager::OnCreate() {
     EndScreen::OnNextLevel.Subscribe(this, &UiManager::EndScreenOnNextLevel);
     Cue::OnGameStart.Subscribe(this, &UiManager::CueOnGameStart);
     RestartScreen::OnRestartNew.Subscribe(this, &UiManager::RestartScreenOnRestartNew);
+    DebugScreen::OnSetLevel.Subscribe(this, &UiManager::DebugScreenOnSetLevel);
+    DebugScreen::OnClose.Subscribe(this, &UiManager::DebugScreenOnClose);
+    TouchManager::OnDebug.Subscribe(this, &UiManager::TouchManagerOnDebug);
 
     templateTypes_.clear();
     for (const TemplateRef& screen : allScreenTemplates) {
@@ -134,6 +139,9 @@ void UiManager::OnDestroy() {
     EndScreen::OnNextLevel.Unsubscribe(this, &UiManager::EndScreenOnNextLevel);
     Cue::OnGameStart.Unsubscribe(this, &UiManager::CueOnGameStart);
     RestartScreen::OnRestartNew.Unsubscribe(this, &UiManager::RestartScreenOnRestartNew);
+    DebugScreen::OnSetLevel.Unsubscribe(this, &UiManager::DebugScreenOnSetLevel);
+    DebugScreen::OnClose.Unsubscribe(this, &UiManager::DebugScreenOnClose);
+    TouchManager::OnDebug.Unsubscribe(this, &UiManager::TouchManagerOnDebug);
 }
 
 void UiManager::HideCurrentAndShow(ScreenType type) {
