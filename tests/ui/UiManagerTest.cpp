@@ -52,6 +52,9 @@ TEST_F(ScreenManager, TheKindOnDisplayIsNotRebuilt) {
 }
 
 TEST_F(ScreenManager, AKindWithoutATemplateLeavesTheDisplayEmptyUntilTheNextRequest) {
+    // The shipped list provides every kind; without its last entry, the debug screen has none.
+    ASSERT_EQ(ui->allScreenTemplates.back().Name(), "DebugScreen");
+    ui->allScreenTemplates.pop_back();
     Handle<BaseScreen> menu = ui->CurrentScreen();
     ui->HideCurrentAndShow(ScreenType::Debug);
     EXPECT_EQ(ui->CurrentScreen(), nullptr);
