@@ -35,6 +35,7 @@
 #include "play/CameraScaler.h"
 #include "play/Cue.h"
 #include "play/EffectHandler.h"
+#include "play/GamepadAim.h"
 #include "play/TutorialAnimation.h"
 #include "services/AdsChecker.h"
 #include "services/AdvertisingManager.h"
@@ -132,6 +133,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
 
     // The shot: drag input, cue and aim guide, camera, drag hint
     registry.RegisterComponent<BallControll>("BallControll");
+    registry.RegisterComponent<GamepadAim>("GamepadAim");
     registry.RegisterComponent<Cue>("Cue");
     registry.RegisterComponent<Aim>("Aim");
     registry.RegisterComponent<CameraFollower>("CameraFollower");

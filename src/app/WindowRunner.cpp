@@ -88,14 +88,18 @@ void WindowRunner::Attach() {
     if (rasterThreadsChosen_ && !window_->Software()) {
         Window::ForgetSoftwareRasterThreads();
     }
-    window_->SetEventListener(
-        [this](const SDL_Event& event) { engine_.input.HandleSdlEvent(event, engine_.screen); });
+    // Controllers send their events once opened, which they are as they arrive.
+    controllers_ = std::make_unique<GameControllers>();
+    window_->SetEventListener([this](const SDL_Event& event) {
+        controllers_->HandleSdlEvent(event);
+        engine_.input.HandleSdlEvent(event, engine_.screen);
+    });
     engine_.SetRenderer(std::move(unattached_));
     engine_.screen = window_->DrawableScreen();
     // The switches are checked before the output is reached, so an off switch never rumbles.
-    rumble_ = std::make_unique<ControllerRumble>();
     engine_.haptics.SetOutput([this](HapticPulse pulse) { Rumble(pulse); });
-    engine_.vibration.SetOutput([this](int milliseconds) { rumble_->Rumble(1, 1, milliseconds); });
+    engine_.vibration.SetOutput(
+        [this](int milliseconds) { controllers_->Rumble(1, 1, milliseconds); });
 }
 
 void WindowRunner::OpenSound(const std::string& assetDir, std::ostream& err) {
@@ -167,16 +171,16 @@ void WindowRunner::Rumble(HapticPulse pulse) {
     // Motor strengths (low, high) and lengths that feel like a phone's impact pulses.
     switch (pulse) {
     case HapticPulse::Light:
-        rumble_->Rumble(0.15f, 0.35f, 40);
+        controllers_->Rumble(0.15f, 0.35f, 40);
         break;
     case HapticPulse::Heavy:
-        rumble_->Rumble(0.8f, 1.0f, 90);
+        controllers_->Rumble(0.8f, 1.0f, 90);
         break;
     case HapticPulse::Success:
-        rumble_->Rumble(0.4f, 0.7f, 140);
+        controllers_->Rumble(0.4f, 0.7f, 140);
         break;
     case HapticPulse::Selection:
-        rumble_->Rumble(0.1f, 0.25f, 25);
+        controllers_->Rumble(0.1f, 0.25f, 25);
         break;
     }
 }

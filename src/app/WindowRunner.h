@@ -6,7 +6,7 @@
 #include "app/AppOptions.h"
 #include "platform/Engine.h"
 #include "platform/audio/SdlMixerOutput.h"
-#include "platform/input/ControllerRumble.h"
+#include "platform/input/GameControllers.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Window.h"
 
@@ -52,7 +52,7 @@ private:
     std::unique_ptr<GlRenderer> unattached_;
     bool rasterThreadsChosen_ = false;
     GlRenderer* renderer_ = nullptr; // owned by the engine once attached
-    std::unique_ptr<ControllerRumble> rumble_;
+    std::unique_ptr<GameControllers> controllers_;
     // Where the window's place is kept between runs; empty when this run neither reads nor
     // keeps it.
     std::string placementPath_;

@@ -23,8 +23,16 @@ void BallControll::OnStart() {
 void BallControll::Measure() {
     // One scale for both axes, from the height: a drag of a given direction and length aims
     // the same in every window shape, and a resized window is measured afresh.
-    float unit = sensor.y * float(GetEngine().screen.height);
+    float unit = UnitPixels();
     resolution_ = {unit, unit};
+}
+
+float BallControll::UnitPixels() const {
+    return sensor.y * float(GetEngine().screen.height);
+}
+
+float BallControll::FullPullPixels() const {
+    return maxDeltaPosition * UnitPixels();
 }
 
 Vec2 BallControll::Normalise(Vec2 pixels) const {

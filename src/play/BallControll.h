@@ -43,6 +43,8 @@ public:
     Aiming Compute(Vec2 pixels) const;
     Vec2 Normalise(Vec2 pixels) const;
     Vec2 BeginPosition() const { return beginPosition_; }
+    // The length in pixels of a pull of full strength in the window as it is now.
+    float FullPullPixels() const;
     Vec2 Resolution() const { return resolution_; }
 
     void Load(FieldReader& reader) override;
@@ -53,6 +55,7 @@ public:
 
 private:
     void Measure();
+    float UnitPixels() const;
 
     Vec2 beginPosition_{};
     Vec2 resolution_{};

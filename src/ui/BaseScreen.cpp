@@ -1,8 +1,10 @@
 #include "ui/BaseScreen.h"
 
+#include "platform/Engine.h"
 #include "platform/core/FieldReader.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/Button.h"
 
 namespace rv {
 
@@ -15,10 +17,12 @@ void BaseScreen::Load(FieldReader& reader) {
                      {"Dead", ScreenType::Dead},
                      {"Debug", ScreenType::Debug},
                      {"Restart", ScreenType::Restart}});
+    reader.Read("focusedButton", focusedButton);
 }
 
 void BaseScreen::Show() {
     Object().SetActive(true);
+    GetEngine().ui.FocusButton(focusedButton.Get());
 }
 
 void BaseScreen::Hide() {

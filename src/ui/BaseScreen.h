@@ -4,20 +4,25 @@
 // creation and first-activation hooks run again.
 //
 // Scene fields: "screenType" (the kind this template provides: "Menu", "Game", "End", "Dead",
-// "Debug", "Restart").
+// "Debug", "Restart"), "focusedButton" (the button a game controller presses first; without
+// it, the screen's first pressable button).
 
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 #include "ui/ScreenType.h"
 
 namespace rv {
 
+class Button;
+
 class BaseScreen : public Component {
 public:
     ScreenType screenType = ScreenType::None;
+    Handle<Button> focusedButton;
 
     ScreenType GetScreenType() const { return screenType; }
 
-    // Makes the screen's object active.
+    // Makes the screen's object active and its focused button the controller's.
     virtual void Show();
     // Makes the screen's object inactive, then destroys it.
     virtual void Hide();

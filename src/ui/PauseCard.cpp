@@ -127,6 +127,7 @@ void PauseCard::Pause() {
 
     card_ = root;
     engine.clock.held = true;
+    engine.ui.FocusButton(resume);
 }
 
 void PauseCard::Resume() {

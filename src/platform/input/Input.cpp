@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace rv {
@@ -56,6 +57,9 @@ void Input::HandleSdlEvent(const SDL_Event& event, const Screen& screen) {
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+        if (event.button.which != SDL_TOUCH_MOUSEID) {
+            padInControl_ = false;
+        }
         if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
             Push({event.type == SDL_MOUSEBUTTONDOWN ? InputKind::PointerDown : InputKind::PointerUp,
                   fromPoints(float(event.button.x), float(event.button.y)),
@@ -63,6 +67,9 @@ void Input::HandleSdlEvent(const SDL_Event& event, const Screen& screen) {
         }
         break;
     case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID) {
+            padInControl_ = false;
+        }
         // Only a held pointer matters to the UI, and only held moves go into recordings.
         if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.state & SDL_BUTTON_LMASK)) {
             Push({InputKind::PointerMove,
@@ -71,6 +78,7 @@ void Input::HandleSdlEvent(const SDL_Event& event, const Screen& screen) {
         }
         break;
     case SDL_FINGERDOWN:
+        padInControl_ = false;
         if (!fingerDown_) {
             fingerDown_ = true;
             finger_ = event.tfinger.fingerId;
@@ -95,6 +103,31 @@ void Input::HandleSdlEvent(const SDL_Event& event, const Screen& screen) {
         break;
     case SDL_TEXTINPUT:
         Push({InputKind::Text, {}, event.text.text});
+        break;
+    case SDL_CONTROLLERAXISMOTION: {
+        // SDL's sticks run from -32768 to 32767 with y growing downwards.
+        float value = std::clamp(float(event.caxis.value) / 32767.0f, -1.0f, 1.0f);
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+            pendingStick_.x = value;
+        } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+            pendingStick_.y = -value;
+        }
+        if (pendingStick_.Length() >= PAD_TAKEOVER && !playing_) {
+            padInControl_ = true;
+        }
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (playing_) {
+            break;
+        }
+        padInControl_ = true;
+        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
+            Push({InputKind::Key, {}, "escape"});
+        } else if (const char* name = SDL_GameControllerGetStringForButton(
+                       SDL_GameControllerButton(event.cbutton.button))) {
+            Push({InputKind::PadButton, {}, name});
+        }
         break;
     default:
         break;
@@ -134,6 +167,7 @@ void Input::BeginFrame(long frame, const Screen& screen) {
         }
     } else {
         frameEvents_.swap(pending_);
+        padStick_ = pendingStick_;
     }
     // A pointer that is already down ignores another down, and a free one ignores an up, so
     // that what the frame delivers (and records) is always a well-formed press.
@@ -169,6 +203,9 @@ void Input::BeginFrame(long frame, const Screen& screen) {
 
 void Input::WriteRecord(long frame, const Screen& screen) {
     for (const InputEvent& event : frameEvents_) {
+        if (event.kind == InputKind::PadButton) {
+            continue;
+        }
         InputEvent written = event;
         written.position.y = float(screen.height) - event.position.y;
         *record_ << InputScript::FormatLine(frame, written) << "\n";
@@ -180,6 +217,15 @@ void Input::WriteRecord(long frame, const Screen& screen) {
 bool Input::GetKeyDown(std::string_view name) const {
     for (const InputEvent& event : frameEvents_) {
         if (event.kind == InputKind::Key && SameKeyName(event.text, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Input::GetPadButtonDown(std::string_view name) const {
+    for (const InputEvent& event : frameEvents_) {
+        if (event.kind == InputKind::PadButton && event.text == name) {
             return true;
         }
     }

@@ -30,8 +30,8 @@ public:
 
     // Live input, positions in pixels from the bottom-left. Ignored while a script plays.
     void Push(InputEvent event);
-    // Mouse (not the mouse events SDL makes up from touches), first finger, key and text
-    // events; others are ignored.
+    // Mouse (not the mouse events SDL makes up from touches), first finger, key, text and
+    // game controller events; others are ignored. A controller's start button is Escape.
     void HandleSdlEvent(const SDL_Event& event, const Screen& screen);
 
     // From now on the frames take their events from `script` (positions from the top-left).
@@ -53,6 +53,16 @@ public:
     Vec2 PointerPosition() const { return pointerPosition_; }
     bool PointerHeld() const { return pointerHeld_; }
 
+    // The game controllers' left stick this frame: -1..1 each way, y up; zero while a script
+    // plays.
+    Vec2 PadStick() const { return padStick_; }
+    // True on the frame the controller button went down (SDL's names: "a", "dpup").
+    bool GetPadButtonDown(std::string_view name) const;
+    // The player last used a controller: its stick pushed past PAD_TAKEOVER or a button
+    // takes control, a mouse move, click or touch hands it back.
+    bool PadInControl() const { return padInControl_ && !playing_; }
+    static constexpr float PAD_TAKEOVER = 0.25f;
+
 private:
     void WriteRecord(long frame, const Screen& screen);
 
@@ -68,6 +78,9 @@ private:
     // The touch that drives the pointer; 0 when no finger is down.
     long long finger_ = 0;
     bool fingerDown_ = false;
+    Vec2 padStick_{};
+    Vec2 pendingStick_{};
+    bool padInControl_ = false;
 };
 
 } // namespace rv

@@ -1,6 +1,6 @@
 #pragma once
 // One raw input event of a frame: the pointer (mouse or first finger) going down, moving or
-// coming up, a key going down, or typed text.
+// coming up, a key going down, typed text, or a game controller's button going down.
 
 #include "platform/math/Math.h"
 
@@ -14,6 +14,9 @@ enum class InputKind {
     PointerUp,
     Key,  // `text` holds the key's name in lower case ("q", "backspace", "return")
     Text, // `text` holds the typed characters, UTF-8
+    // `text` holds SDL's name of the controller button ("a", "b", "dpup", "dpleft"); live
+    // only: what a pad does reaches the game as pointer events, and those are recorded.
+    PadButton,
 };
 
 struct InputEvent {

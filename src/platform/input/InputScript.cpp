@@ -236,6 +236,9 @@ std::string InputScript::FormatLine(long frame, const InputEvent& event) {
         return line + " key " + event.text;
     case InputKind::Text:
         return line + " text " + event.text;
+    case InputKind::PadButton:
+        // Scripts carry what the pad made of it (pointer events), so its buttons are notes.
+        return "# frame " + line + ": pad " + event.text;
     }
     return line + FormatNumber(event.position.x) + " " + FormatNumber(event.position.y);
 }

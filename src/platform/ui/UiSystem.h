@@ -1,6 +1,7 @@
 #pragma once
 // The screen-space UI of one engine: the canvases, the layout and drawing pass, hit tests and
-// the routing of the frame's pointer, key and text input.
+// the routing of the frame's pointer, key and text input, and the button a game controller
+// presses.
 //
 // Each frame the engine first hands the frame's input over (HandleInput, before physics and
 // the updates): pointer events go through the PointerRouter to the UI's handlers; typed text,
@@ -8,16 +9,25 @@
 // active root canvas and fills the draw list, canvases in sort order, and within a canvas
 // parents before children in child order (later on top). Inactive objects and disabled
 // graphics are neither drawn nor hit.
+//
+// A controller presses the focused button: the last one focused that can still be pressed
+// (shown, interactable, and what a click at its middle reaches), else the first pressable
+// button of the topmost canvas that has one. Its d-pad moves the focus to the nearest
+// pressable button that way; a, b, x and y press it as a click at its middle would (pointer
+// events for the next frame, so a recording replays it). While the controller is in control
+// a frame marks the focused button.
 
 #include "platform/core/Handle.h"
 #include "platform/math/Math.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/UiPlacement.h"
 
+#include <string>
 #include <vector>
 
 namespace rv {
 
+class Button;
 class Canvas;
 class GameObject;
 class Graphic;
@@ -25,6 +35,7 @@ class Input;
 class InputField;
 struct Screen;
 struct UiDrawList;
+class UiPainter;
 
 class UiSystem {
 public:
@@ -39,7 +50,8 @@ public:
     void Remove(Canvas* canvas);
     const std::vector<Canvas*>& Canvases() const { return canvases_; }
 
-    void HandleInput(const Input& input, const Screen& screen);
+    // Takes `input` by reference: a controller's press of a button is pushed back into it.
+    void HandleInput(Input& input, const Screen& screen);
     void Draw(UiDrawList& list, double unscaledSeconds);
     // The topmost graphic at a point in pixels (bottom-left) that takes presses: active,
     // enabled, raycastTarget on, and under no opacity group that lets presses through.
@@ -50,12 +62,33 @@ public:
     void SetFocus(InputField* field);
     const PointerRouter& Router() const { return router_; }
 
+    // The button a controller presses now; nullptr when there is none to press.
+    Button* FocusedButton();
+    // Makes `button` the focused one (a screen's first choice, or the d-pad's).
+    void FocusButton(Button* button);
+    // Focuses the nearest pressable button from the focused one in `direction` (y up).
+    void MoveButtonFocus(Vec2 direction);
+    // The focus marker's width and gap around the button, in canvas units.
+    static constexpr float FOCUS_FRAME_UNITS = 5;
+    static constexpr float FOCUS_GAP_UNITS = 4;
+
 private:
     struct WalkState {
         UiPlacement placement;
         float alpha = 1;
         bool blocksRaycasts = true;
+        int canvas = 0; // the root canvas's place in drawing order
     };
+    struct Pressable {
+        Button* button;
+        UiPlacement placement;
+        int canvas;
+    };
+    // Every button a click at its middle would press, in drawing order.
+    const std::vector<Pressable>& PressableButtons();
+    const Pressable* FindFocus(const std::vector<Pressable>& pressable) const;
+    void PaintFocus(UiPainter& painter);
+    void HandlePadButton(const std::string& name, Input& input);
     template <class Visit> void Walk(Visit&& visit);
     template <class Visit>
     void WalkTree(GameObject& object, const WalkState& parent, bool root, Visit& visit);
@@ -64,6 +97,10 @@ private:
     std::vector<Canvas*> sorted_;
     PointerRouter router_;
     Handle<InputField> focused_;
+    // The buttons focused so far, the latest last; the latest that can be pressed has focus.
+    std::vector<Handle<Button>> focusHistory_;
+    std::vector<Pressable> pressable_;
+    bool padInControl_ = false;
 };
 
 } // namespace rv
