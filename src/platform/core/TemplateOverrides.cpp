@@ -133,11 +133,10 @@ void TemplateOverrides::Apply(json& body, const json& overrides, const std::stri
         if (handedOn) {
             continue;
         }
-        if (target == nullptr || target->contains("template")) {
-            // Nothing to change, or an inner copy whose own overrides are not an object (it
-            // says so itself when it is built).
+        if (target == nullptr) {
             continue;
         }
+        // On an inner copy, an object field is the one set beside its "template".
         if (objectField) {
             if (target->contains(last)) {
                 if (const char* mismatch = KindMismatch((*target)[last], value)) {
@@ -146,6 +145,10 @@ void TemplateOverrides::Apply(json& body, const json& overrides, const std::stri
                 }
             }
             (*target)[last] = value;
+            continue;
+        }
+        if (target->contains("template")) {
+            // An inner copy whose own overrides are not an object: it says so when built.
             continue;
         }
         size_t dot = last.find('.');

@@ -60,7 +60,9 @@ TEST_F(TemplateOverridesTest, ACopyChangesAFewFieldsAndKeepsTheRest) {
         {"template": "LongBlock", "name": "Long"},
         {"template": "LongBlock", "name": "Longer", "overrides": {"Probe.offset": [0, 0, 9]}},
         {"template": "Pair", "name": "Pair", "overrides": {"Left/Probe.speed": 2,
-                                                           "Right/Cup/Probe.label": "right cup"}})");
+                                                           "Right/Cup/Probe.label": "right cup"}},
+        {"template": "Pair", "name": "Moved", "overrides": {"Right/position": [4, 0, 0],
+                                                            "Left/active": false}})");
     std::ostringstream problems;
     errors.Print(problems);
     ASSERT_TRUE(errors.Empty()) << problems.str();
@@ -90,6 +92,11 @@ TEST_F(TemplateOverridesTest, ACopyChangesAFewFieldsAndKeepsTheRest) {
     EXPECT_EQ(ProbeAt("/Changed/Cup")->tint.b, 1);
     EXPECT_EQ(ProbeAt("/Changed/Cup")->Object().transform.LocalPosition().y, -2);
     EXPECT_EQ(ProbeAt("/Changed")->Object().transform.Position().x, 3);
+    // Object fields of a copy inside the template are the copy's own.
+    EXPECT_EQ(ProbeAt("/Moved/Right")->Object().transform.LocalPosition().x, 4);
+    EXPECT_EQ(ProbeAt("/Pair/Right")->Object().transform.LocalPosition().x, 0);
+    EXPECT_FALSE(ProbeAt("/Moved/Left")->Object().ActiveSelf());
+    EXPECT_TRUE(ProbeAt("/Pair/Left")->Object().ActiveSelf());
     // The template itself is unchanged for the next copy.
     EXPECT_EQ(engine->GetScene().GetTemplates().Find("Block").Def()->body["components"][0]["speed"],
               1);
