@@ -6,8 +6,17 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
 
+# The GL driver that SDL loads for a window and unloads again when it closes. Once unloaded,
+# what its globals still hold looks leaked and its frames have no name to suppress; kept
+# loaded, it holds its memory as it does in the game, and what it really leaks is named.
+# Full paths of those present: a name the loader cannot find would print a warning into
+# every process's output.
+SANITIZE_PRELOAD = $(firstword $(wildcard /usr/lib/*/libEGL_mesa.so.0)) \
+	$(firstword $(wildcard /usr/lib/*/dri/swrast_dri.so))
+
 # Reports fail the run; leaks found at exit too, but for those in tests/sanitize/lsan.supp.
-SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0 \
+SANITIZE_ENV = LD_PRELOAD="$(SANITIZE_PRELOAD)" \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitize/ubsan.supp
 
@@ -17,8 +26,9 @@ $(SANITIZE_DIR)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DROLVANE_SANITIZE=ON
 
+# What the tests run and nothing else: the benchmarks are not run here.
 test-sanitize: deps $(SANITIZE_DIR)/build.ninja
-	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target rolvane_test_targets
 	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
 $(FUZZ_DIR)/build.ninja:

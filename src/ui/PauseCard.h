@@ -21,7 +21,7 @@ namespace rv {
 class Button;
 class Font;
 class GameObject;
-class Sprite;
+struct Sprite;
 class UiImage;
 
 class PauseCard : public Component {

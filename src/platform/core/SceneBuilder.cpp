@@ -79,6 +79,32 @@ GameObject* SceneBuilder::BuildObject(const nlohmann::json& body, const std::str
 GameObject* SceneBuilder::BuildInstance(const nlohmann::json& body, const std::string& file,
                                         Transform* parent, GameObject* root,
                                         const nlohmann::json* overrides) {
+    const TemplateDef* def = InstanceTemplate(body, file, parent);
+    if (def == nullptr) {
+        return nullptr;
+    }
+    nlohmann::json merged;
+    nlohmann::json changed;
+    const nlohmann::json* instance = &body;
+    const nlohmann::json* description =
+        InstanceDescription(*def, body, file, parent, overrides, instance, merged, changed);
+    templateStack_.push_back(def);
+    GameObject* object = BuildObject(*description, def->file, parent, nullptr, instance);
+    templateStack_.pop_back();
+    if (object && root == nullptr) {
+        root = object;
+    }
+    if (object) {
+        // The instance's own children belong to the including file.
+        if (auto children = body.find("children"); children != body.end()) {
+            BuildChildren(*children, file, *object, root);
+        }
+    }
+    return object;
+}
+
+const TemplateDef* SceneBuilder::InstanceTemplate(const nlohmann::json& body,
+                                                  const std::string& file, Transform* parent) {
     auto where = [&] { return PathUnder(parent) + "/" + ShownName(body); };
     const nlohmann::json& name = *body.find("template");
     if (!name.is_string()) {
@@ -109,10 +135,16 @@ GameObject* SceneBuilder::BuildInstance(const nlohmann::json& body, const std::s
         }
         graph_->built.insert(def);
     }
+    return def;
+}
+
+const nlohmann::json*
+SceneBuilder::InstanceDescription(const TemplateDef& def, const nlohmann::json& body,
+                                  const std::string& file, Transform* parent,
+                                  const nlohmann::json* overrides, const nlohmann::json*& instance,
+                                  nlohmann::json& merged, nlohmann::json& changed) {
     // A template that is itself a copy of another: what its own copy sets beside
     // "template" wins over what the template sets.
-    nlohmann::json merged;
-    const nlohmann::json* instance = &body;
     if (overrides != nullptr) {
         merged = body;
         for (const char* key : {"name", "tag", "active", "position", "rotation", "scale"}) {
@@ -123,26 +155,14 @@ GameObject* SceneBuilder::BuildInstance(const nlohmann::json& body, const std::s
         instance = &merged;
     }
     // A copy that overrides fields is built from a changed description of its own.
-    const nlohmann::json* description = &def->body;
-    nlohmann::json changed;
-    if (auto changes = instance->find("overrides"); changes != instance->end()) {
-        changed = def->body;
-        TemplateOverrides::Apply(changed, *changes, def->name, file, where(), errors_);
-        description = &changed;
+    auto changes = instance->find("overrides");
+    if (changes == instance->end()) {
+        return &def.body;
     }
-    templateStack_.push_back(def);
-    GameObject* object = BuildObject(*description, def->file, parent, nullptr, instance);
-    templateStack_.pop_back();
-    if (object && root == nullptr) {
-        root = object;
-    }
-    if (object) {
-        // The instance's own children belong to the including file.
-        if (auto children = body.find("children"); children != body.end()) {
-            BuildChildren(*children, file, *object, root);
-        }
-    }
-    return object;
+    changed = def.body;
+    TemplateOverrides::Apply(changed, *changes, def.name, file,
+                             PathUnder(parent) + "/" + ShownName(body), errors_);
+    return &changed;
 }
 
 GameObject* SceneBuilder::MakeObject(const nlohmann::json& body, const std::string& file,

@@ -47,8 +47,20 @@ private:
                             GameObject* root, const nlohmann::json* overrides);
     // A copy of a template; overrides are those of a copy that this template body itself is.
     GameObject* BuildInstance(const nlohmann::json& body, const std::string& file,
-                              Transform* parent, GameObject* root,
-                              const nlohmann::json* overrides);
+                              Transform* parent, GameObject* root, const nlohmann::json* overrides);
+    // The template a copy names, or nullptr with the problem reported. Out of the recursion,
+    // as are the two below, so that the texts of its problems take no room on the stack for
+    // every level of copies within copies.
+    [[gnu::noinline]] const TemplateDef*
+    InstanceTemplate(const nlohmann::json& body, const std::string& file, Transform* parent);
+    // What a copy is built from: the template's body, or a changed copy of it in `changed`
+    // when the copy overrides fields; `instance` becomes `merged` when the copy is itself the
+    // body of a template copied with overrides.
+    [[gnu::noinline]] const nlohmann::json*
+    InstanceDescription(const TemplateDef& def, const nlohmann::json& body, const std::string& file,
+                        Transform* parent, const nlohmann::json* overrides,
+                        const nlohmann::json*& instance, nlohmann::json& merged,
+                        nlohmann::json& changed);
     // Everything of one object but its children, out of the recursion so that its frame does
     // not stay on the stack while the children are built.
     [[gnu::noinline]] GameObject* MakeObject(const nlohmann::json& body, const std::string& file,
