@@ -107,6 +107,46 @@ INSTANTIATE_TEST_SUITE_P(
                       ShotCase{"first_level_540x960", "assets/scene/game.json", 540, 960}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// At two pixels a point (a stand-in for a high-density display) the drawable sets the render
+// resolution and the UI's scale: a 540 x 960 window draws the very picture of a 1080 x 1920
+// one at a pixel a point, not the small window's picture stretched.
+TEST(WindowApp, AtTwoPixelsAPointTheGameDrawsAsSharpAsAWindowOfTwiceTheSize) {
+    std::string scene = std::string(ROLVANE_SOURCE_DIR) + "/assets/scene/game.json";
+    auto shoot = [&](const std::string& name, const std::string& size, const std::string& env) {
+        std::string png = Temp("density-" + name) + ".png";
+        std::filesystem::remove(png);
+        std::string data = Temp("density-data-" + name);
+        std::filesystem::remove_all(data);
+        RunResult run = RunRolvane("--data-dir " + data + " --scene " + scene + " --size " + size +
+                                       " --screenshot " + png + " --at-frame 60",
+                                   Offscreen() + env);
+        EXPECT_EQ(run.status, 0) << run.output;
+        return Picture::Load(png);
+    };
+    Picture dense = shoot("dense", "540x960", " ROLVANE_PIXELS_PER_POINT=2");
+    Picture large = shoot("large", "1080x1920", "");
+    Picture small = shoot("small", "540x960", "");
+    ASSERT_EQ(dense.width, 1080);
+    ASSERT_EQ(dense.height, 1920);
+    ASSERT_EQ(large.width, 1080);
+    ASSERT_EQ(small.width, 540);
+    // The share of pixels of `a` unlike those of `b` at (x / k, y / k).
+    auto unlike = [](const Picture& a, const Picture& b, int k) {
+        long differ = 0;
+        for (int y = 0; y < a.height; ++y) {
+            for (int x = 0; x < a.width; ++x) {
+                Rgba p = a.At(x, y), q = b.At(x / k, y / k);
+                differ +=
+                    std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b) > 0.05f;
+            }
+        }
+        return float(differ) / float(a.width * a.height);
+    };
+    EXPECT_LT(unlike(dense, large, 1), 0.001f);
+    // Stretching the small picture blurs every edge: text, the bar's circles, the table.
+    EXPECT_GT(unlike(dense, small, 2), 0.01f);
+}
+
 TEST(WindowApp, WithoutADisplayItNamesTheHeadlessRunAndTheOffscreenDriver) {
     std::string runtime = Temp("window-app-runtime");
     std::filesystem::create_directories(runtime);

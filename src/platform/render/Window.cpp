@@ -60,6 +60,17 @@ bool SoftwareRenderer() {
     return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
 }
 
+// The stand-in density asked for, from 1 to 4; 1 when unset or unreadable.
+float StandInDensityAsked() {
+    const char* text = SDL_getenv(Window::DENSITY_VARIABLE);
+    if (text == nullptr) {
+        return 1;
+    }
+    char* end = nullptr;
+    float density = std::strtof(text, &end);
+    return end != text && *end == '\0' && density >= 1 && density <= 4 ? density : 1;
+}
+
 } // namespace
 
 int Window::SoftwareRasterThreads(long pixels, int cores) {
@@ -118,12 +129,15 @@ std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& err
     FitToDisplay(settings);
 
     std::unique_ptr<Window> window(new Window());
+    window->density_ = StandInDensityAsked();
+    const int pixelWidth = int(std::lround(float(settings.width) * window->density_));
+    const int pixelHeight = int(std::lround(float(settings.height) * window->density_));
     std::string lastError;
     for (bool gles : {true, false}) {
         SetAttributes(gles);
         // A new window for each try: the pixel format is fixed when the window is made.
         window->window_ =
-            SDL_CreateWindow(settings.title.c_str(), x, y, settings.width, settings.height,
+            SDL_CreateWindow(settings.title.c_str(), x, y, pixelWidth, pixelHeight,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                  (settings.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) |
                                  (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
@@ -222,8 +236,36 @@ void Window::Handle(const SDL_Event& event) {
         break;
     }
     if (listener_) {
-        listener_(event);
+        listener_(density_ != 1 ? InPoints(event) : event);
     }
+}
+
+SDL_Event Window::InPoints(const SDL_Event& event) const {
+    SDL_Event out = event;
+    auto points = [this](Sint32 pixels) { return Sint32(std::lround(float(pixels) / density_)); };
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        out.button.x = points(event.button.x);
+        out.button.y = points(event.button.y);
+        break;
+    case SDL_MOUSEMOTION:
+        out.motion.x = points(event.motion.x);
+        out.motion.y = points(event.motion.y);
+        out.motion.xrel = points(event.motion.xrel);
+        out.motion.yrel = points(event.motion.yrel);
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_RESIZED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            out.window.data1 = points(event.window.data1);
+            out.window.data2 = points(event.window.data2);
+        }
+        break;
+    default:
+        break;
+    }
+    return out;
 }
 
 void Window::PollEvents() {
@@ -262,6 +304,8 @@ void Window::NoteWindowedPlace() {
     }
     SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
     SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    windowed_.width = int(std::lround(float(windowed_.width) / density_));
+    windowed_.height = int(std::lround(float(windowed_.height) / density_));
     // A window is placed by its frame's corner but reports its inside's, so the frame is
     // taken off; otherwise each run would open a title bar lower.
     int top = 0, left = 0;
@@ -286,12 +330,14 @@ Screen Window::DrawableScreen() const {
     SDL_GL_GetDrawableSize(window_, &screen.width, &screen.height);
     int points = 0, unused = 0;
     SDL_GetWindowSize(window_, &points, &unused);
-    screen.scale = points > 0 ? float(screen.width) / float(points) : 1.0f;
+    screen.scale = points > 0 ? float(screen.width) * density_ / float(points) : 1.0f;
     return screen;
 }
 
 std::string Window::Describe() const {
-    return std::string(SDL_GetCurrentVideoDriver()) + " driver, " +
+    std::string density =
+        density_ != 1 ? ", standing in for " + std::to_string(density_) + " pixels a point" : "";
+    return std::string(SDL_GetCurrentVideoDriver()) + " driver" + density + ", " +
            (gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context" +
            (software_ ? " (software)" : "") + (vsync_ ? ", vsync" : ", no vsync");
 }

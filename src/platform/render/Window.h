@@ -73,6 +73,12 @@ public:
     bool Hidden() const { return hidden_; }
     // The drawable size in pixels and the pixels per point.
     Screen DrawableScreen() const;
+    // Pixels per point the window stands in for (ROLVANE_PIXELS_PER_POINT), 1 when the system's
+    // own are used. SDL 2 gives no high-density drawable on X11 or offscreen; this draws at
+    // that many pixels per point there and hands sizes and pointer positions on in points, as
+    // a high-density system does, so that its rendering and input can be tried anywhere.
+    float StandInDensity() const { return density_; }
+    static constexpr const char* DENSITY_VARIABLE = "ROLVANE_PIXELS_PER_POINT";
     bool IsGles() const { return gles_; }
     bool VsyncOn() const { return vsync_; }
     // Drawn by a software rasteriser (no GPU).
@@ -83,6 +89,8 @@ public:
 private:
     Window() = default;
     void Handle(const SDL_Event& event);
+    // The event with pixel positions and sizes turned into points of the stand-in density.
+    SDL_Event InPoints(const SDL_Event& event) const;
     void NoteWindowedPlace();
 
     SDL_Window* window_ = nullptr;
@@ -94,6 +102,7 @@ private:
     bool vsync_ = false;
     bool software_ = false;
     WindowPlacement windowed_;
+    float density_ = 1;
 };
 
 } // namespace rv

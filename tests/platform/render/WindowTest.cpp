@@ -2,6 +2,8 @@
 // and back, and every event passed on to the input listener.
 #include "platform/render/Window.h"
 
+#include "platform/input/Input.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -129,6 +131,58 @@ TEST(Window, TheDrawableScreenIsTheWindowInPixels) {
     EXPECT_EQ(screen.width, 300);
     EXPECT_EQ(screen.height, 500);
     EXPECT_FLOAT_EQ(screen.scale, 1.0f);
+}
+
+// A high-density display stood in for: twice the pixels each way, the drawable's size sets
+// the screen and its pixels per point, and the listener hears points, which the input turns
+// back into the drawable's pixels. Values that are no density leave a pixel a point.
+TEST(Window, AStandInDensityDrawsMorePixelsAndHandsOnPoints) {
+    struct Case {
+        const char* value;
+        float density;
+    };
+    const Case cases[] = {{"2", 2}, {"1.5", 1.5f}, {"1", 1},  {"0.5", 1},
+                          {"9", 1}, {"two", 1},    {"2x", 1}, {"", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        setenv(Window::DENSITY_VARIABLE, c.value, 1);
+        auto window = OpenOffscreen(300, 500);
+        unsetenv(Window::DENSITY_VARIABLE);
+        ASSERT_TRUE(window);
+        EXPECT_FLOAT_EQ(window->StandInDensity(), c.density);
+        Screen screen = window->DrawableScreen();
+        EXPECT_EQ(screen.width, int(300 * c.density));
+        EXPECT_EQ(screen.height, int(500 * c.density));
+        EXPECT_FLOAT_EQ(screen.scale, c.density);
+        EXPECT_EQ(window->Placement().width, 300) << "kept in points";
+        EXPECT_EQ(window->Placement().height, 500);
+
+        window->PollEvents();
+        std::vector<SDL_Event> presses;
+        window->SetEventListener([&](const SDL_Event& event) {
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                presses.push_back(event);
+            }
+        });
+        // SDL reports the press at pixel (120, 300) of this window.
+        SDL_Event down{};
+        down.type = SDL_MOUSEBUTTONDOWN;
+        down.button.button = SDL_BUTTON_LEFT;
+        down.button.x = 120;
+        down.button.y = 300;
+        SDL_PushEvent(&down);
+        window->PollEvents();
+        ASSERT_EQ(presses.size(), 1u);
+        EXPECT_EQ(presses[0].button.x, int(std::lround(120 / c.density)));
+        EXPECT_EQ(presses[0].button.y, int(std::lround(300 / c.density)));
+        Input input;
+        input.HandleSdlEvent(presses[0], screen);
+        input.BeginFrame(1, screen);
+        ASSERT_EQ(input.FrameEvents().size(), 1u);
+        Vec2 at = input.FrameEvents()[0].position;
+        EXPECT_NEAR(at.x, 120, c.density / 2);
+        EXPECT_NEAR(at.y, float(screen.height) - 300, c.density / 2) << "pixels from the bottom";
+    }
 }
 
 TEST(Window, SoftwareRasterThreadsGrowWithThePixelsAndLeaveACoreFree) {
