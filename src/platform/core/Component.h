@@ -56,6 +56,10 @@ public:
     // paused is true when the app goes to the background, false when it returns.
     virtual void OnPause(bool /*paused*/) {}
     virtual void OnDestroy() {}
+    // After a change that may move this object in the world (its transform or one up its
+    // hierarchy) or change whether it is active in the hierarchy; only on objects whose
+    // components asked for it (GameObject::WatchHierarchy).
+    virtual void OnHierarchyChanged() {}
     virtual void OnContactBegin(const Contact&) {}
     virtual void OnTriggerEnter(const TriggerContact&) {}
     virtual void OnTriggerExit(const TriggerContact&) {}

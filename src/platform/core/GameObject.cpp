@@ -8,17 +8,33 @@ GameObject::GameObject(Scene& scene, std::string name_) : name(std::move(name_))
 
 GameObject::~GameObject() = default;
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const Transform* t = &transform; t; t = t->Parent()) {
-        if (!t->Object().active_ || t->Object().destroyed_) {
-            return false;
+void GameObject::RefreshActive() {
+    const Transform* parent = transform.Parent();
+    bool now = active_ && !destroyed_ && (!parent || parent->Object().activeInHierarchy_);
+    if (now == activeInHierarchy_) {
+        return; // so nothing below changes either
+    }
+    activeInHierarchy_ = now;
+    HierarchyChanged();
+    for (Transform* child : transform.Children()) {
+        child->Object().RefreshActive();
+    }
+}
+
+void GameObject::HierarchyChanged() const {
+    if (hierarchyWatchers_ == 0) {
+        return;
+    }
+    for (const auto& c : components_) {
+        if (!c->destroyed_) {
+            c->OnHierarchyChanged();
         }
     }
-    return true;
 }
 
 void GameObject::SetActive(bool active) {
     active_ = active;
+    RefreshActive();
 }
 
 std::string GameObject::Path() const {

@@ -27,9 +27,12 @@ public:
     Scene& GetScene() const { return scene_; }
 
     bool ActiveSelf() const { return active_; }
-    bool ActiveInHierarchy() const;
+    // Active itself and in every ancestor, and not destroyed: kept as each of those changes.
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool IsDestroyed() const { return destroyed_; }
+    // A component that wants OnHierarchyChanged asks once (and may stop asking).
+    void WatchHierarchy(bool watch) { hierarchyWatchers_ += watch ? 1 : -1; }
     // "/Root/Child/Leaf"
     std::string Path() const;
 
@@ -106,6 +109,11 @@ public:
 private:
     friend class Scene;
     friend class SceneBuilder;
+    friend class Transform;
+    // Brings activeInHierarchy_ in line here and, where it changed, below.
+    void RefreshActive();
+    void ParentChanged() { RefreshActive(); }
+    void HierarchyChanged() const;
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy()) {
             return;
@@ -131,6 +139,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
     bool destroyed_ = false;
+    bool activeInHierarchy_ = true;
+    int hierarchyWatchers_ = 0;
     mutable std::array<Lookup, LOOKUPS> lookups_{};
     mutable size_t nextLookup_ = 0;
 };

@@ -64,6 +64,7 @@ void Scene::Destroy(GameObject* object) {
 
 void Scene::DestroyTree(GameObject* object) {
     object->destroyed_ = true;
+    object->RefreshActive();
     anyDestroyed_ = true;
     for (size_t i = 0; i < object->components_.size(); ++i) {
         DestroyComponent(object->components_[i].get());

@@ -6,19 +6,32 @@
 
 namespace rv {
 
+void Transform::Changed() {
+    ++version_;
+    WorldChanged();
+}
+
+void Transform::WorldChanged() {
+    ++worldVersion_;
+    owner_.HierarchyChanged();
+    for (Transform* child : children_) {
+        child->WorldChanged();
+    }
+}
+
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    ++version_;
+    Changed();
 }
 
 void Transform::SetLocalRotation(Quat q) {
     localRotation_ = q.Normalized();
-    ++version_;
+    Changed();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
-    ++version_;
+    Changed();
 }
 
 Vec3 Transform::Position() const {
@@ -59,6 +72,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    WorldChanged();
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
@@ -81,6 +95,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent_) {
         parent_->children_.push_back(this);
     }
+    owner_.ParentChanged();
     if (keepWorld) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
@@ -88,7 +103,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         SetLocalScale({ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                        ps.z != 0 ? worldScale.z / ps.z : 0});
     }
-    ++version_;
+    Changed();
 }
 
 Transform* Transform::Find(std::string_view path) const {

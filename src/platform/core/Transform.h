@@ -3,6 +3,7 @@
 
 #include "platform/math/Math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -57,10 +58,15 @@ public:
 
     // Bumped on every change of this transform, so observers (physics) can see teleports.
     unsigned Version() const { return version_; }
+    // Grows whenever the world pose may have changed: this transform, an ancestor, or the
+    // parent itself. Kept up to date by each change, so reading it walks nothing.
+    uint64_t WorldVersion() const { return worldVersion_; }
 
 private:
     friend class Scene;
     void DetachFromParent();
+    void Changed();
+    void WorldChanged();
 
     GameObject& owner_;
     Vec3 localPosition_{};
@@ -69,6 +75,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     unsigned version_ = 0;
+    uint64_t worldVersion_ = 0;
 };
 
 } // namespace rv

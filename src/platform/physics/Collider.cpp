@@ -24,6 +24,31 @@ void Collider::Load(FieldReader& reader) {
 void Collider::OnCreate() {
     world_ = &Context().Get<PhysicsWorld>();
     world_->Add(this);
+    Object().WatchHierarchy(true);
+    watching_ = true;
+}
+
+void Collider::OnDestroy() {
+    if (watching_) {
+        Object().WatchHierarchy(false);
+        watching_ = false;
+    }
+    if (world_) {
+        world_->Changed(this);
+    }
+}
+
+void Collider::OnHierarchyChanged() {
+    if (world_) {
+        world_->Changed(this);
+    }
+}
+
+void Collider::FieldsChanged() {
+    synced_ = false;
+    if (world_) {
+        world_->Changed(this);
+    }
 }
 
 } // namespace rv

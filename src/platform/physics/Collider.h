@@ -7,8 +7,9 @@
 // Scene fields of every collider: "isTrigger" (bool, default false), "material" (the name of
 // a "physicsMaterials" resource; settings.physics.defaultMaterial when absent).
 //
-// The engine reads the authored fields before each physics step, so changing them at run
-// time (size, radius, isTrigger...) rebuilds the shape.
+// The engine reads the authored fields when the collider joins the world and whenever its
+// transform or one up its hierarchy changes; a still collider costs a step nothing. After
+// changing a field at run time (size, radius, isTrigger, material...) call FieldsChanged.
 
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
@@ -37,8 +38,13 @@ public:
     // The object's world scale the shape was last built with.
     Vec3 BuiltScale() const { return builtScale_; }
 
+    // The authored fields are read again before the next step.
+    void FieldsChanged();
+
     void Load(FieldReader& reader) override;
     void OnCreate() override;
+    void OnDestroy() override;
+    void OnHierarchyChanged() override;
 
     // The shape in the object's local space with the object's world scale applied, in world
     // units. convexOnly: for a moving body or a trigger, where only convex shapes work.
@@ -65,9 +71,15 @@ private:
     Vec3 builtPosition_{}; // world pose (static) or the pose in the body's frame
     Quat builtRotation_{};
     std::shared_ptr<PhysicsMaterial> builtMaterial_;
-    // The owner and placement found at the last step, kept while neither the transforms up
-    // to the root nor the world's bodies change: most colliders never move.
-    uint64_t placedChain_ = 0;
+    // In line with the scene as of the last sync; the owner and placement then found are
+    // kept while neither the transforms up to the root nor the world's bodies change: most
+    // colliders never move.
+    bool synced_ = false;
+    bool syncedEnabled_ = false;
+    // Waiting in the world's list of colliders to look at before the next step.
+    bool queued_ = false;
+    bool watching_ = false;
+    uint64_t placedVersion_ = 0;
     uint64_t placedBodies_ = 0;
     Rigidbody* placedOwner_ = nullptr;
     Vec3 placedPosition_{};

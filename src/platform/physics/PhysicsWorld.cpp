@@ -219,17 +219,6 @@ Placement PlacementIn(const Transform& t, const Transform* frame) {
     return out;
 }
 
-// Changes with any change of a transform on the way to the root, or of the way itself.
-uint64_t ChainSignature(const Transform& t) {
-    constexpr uint64_t PRIME = 1099511628211ull;
-    uint64_t h = 1469598103934665603ull;
-    for (const Transform* at = &t; at; at = at->Parent()) {
-        h = (h ^ uint64_t(reinterpret_cast<uintptr_t>(at))) * PRIME;
-        h = (h ^ at->Version()) * PRIME;
-    }
-    return h;
-}
-
 bool AabbOverlap(const btVector3& minA, const btVector3& maxA, const btVector3& minB,
                  const btVector3& maxB) {
     return minA.x() <= maxB.x() && maxA.x() >= minB.x() && minA.y() <= maxB.y() &&
@@ -243,6 +232,14 @@ void ZeroVelocities(btRigidBody& body) {
 
 } // namespace
 
+// One narrowphase test of a trigger against another party, kept for the next step: while
+// neither moves, its answer stands.
+struct TriggerTest {
+    btTransform triggerPose;
+    btTransform otherPose;
+    std::vector<Collider*> hits;
+};
+
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -251,6 +248,11 @@ struct PhysicsWorld::Bullet {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     // Shapes replaced during a sync, kept until no compound can point at them any more.
     std::vector<std::unique_ptr<PhysicsShape>> retired;
+    // Scratch for a collider's shape key, and for the colliders synced in a step.
+    std::vector<float> key;
+    std::vector<Collider*> syncing;
+    // The trigger tests of the last step, by (trigger, other body or collider) serials.
+    std::map<PairKey, TriggerTest> triggerTests;
 };
 
 struct PhysicsWorld::Event {
@@ -293,6 +295,10 @@ int PhysicsWorld::BodyCount() const {
                              [](const Rigidbody* b) { return b->inWorld_; }));
 }
 
+const btDiscreteDynamicsWorld& PhysicsWorld::BulletWorld() const {
+    return bullet_->world;
+}
+
 int PhysicsWorld::StaticColliderCount() const {
     return int(std::count_if(colliders_.begin(), colliders_.end(), [](const Collider* c) {
         return c->inWorld_ && c->owner_ == nullptr && !c->isTrigger;
@@ -307,6 +313,7 @@ void PhysicsWorld::Add(Rigidbody* body) {
 
 void PhysicsWorld::Remove(Rigidbody* body) {
     ++bodiesVersion_;
+    bullet_->triggerTests.clear();
     RemoveBody(*body);
     for (Collider* collider : colliders_) {
         if (collider->owner_ == body) {
@@ -320,6 +327,7 @@ void PhysicsWorld::Remove(Rigidbody* body) {
 void PhysicsWorld::Add(Collider* collider) {
     collider->serial_ = nextSerial_++;
     colliders_.push_back(collider);
+    Changed(collider);
 }
 
 void PhysicsWorld::Remove(Collider* collider) {
@@ -338,6 +346,9 @@ void PhysicsWorld::Remove(Collider* collider) {
         it = named ? overlaps_.erase(it) : std::next(it);
     }
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), collider), colliders_.end());
+    if (collider->queued_) {
+        changed_.erase(std::find(changed_.begin(), changed_.end(), collider));
+    }
 }
 
 bool PhysicsWorld::Live(const Collider& collider) const {
@@ -363,11 +374,19 @@ void PhysicsWorld::ApplySettings(const PhysicsSettings& settings) {
         defaultMaterial_ = settings.defaultMaterial;
         for (Collider* c : colliders_) {
             c->builtMaterial_ = std::make_shared<PhysicsMaterial>(); // forces a refresh
+            c->synced_ = false;
+            Changed(c);
         }
     }
 }
 
 void PhysicsWorld::Detach(Collider& c) {
+    if (c.owner_ || c.object_) {
+        bullet_->triggerTests.clear(); // a shape may go or change
+    }
+    if (c.object_ && c.object_->getUserIndex() == KIND_TRIGGER) {
+        triggers_.erase(std::find(triggers_.begin(), triggers_.end(), &c));
+    }
     if (c.owner_) {
         c.owner_->partsDirty_ = true;
         c.owner_ = nullptr;
@@ -420,6 +439,7 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* owner) {
         object->setCollisionFlags(object->getCollisionFlags() |
                                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
         c.object_ = std::move(object);
+        triggers_.push_back(&c);
         return; // tested by hand after each step, never simulated
     }
     object->setUserIndex(KIND_STATIC);
@@ -436,80 +456,122 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* owner) {
                                           btBroadphaseProxy::StaticFilter);
 }
 
-void PhysicsWorld::SyncColliders() {
-    std::vector<float> key;
-    for (Collider* c : colliders_) {
-        if (!Live(*c)) {
-            Detach(*c);
-            continue;
-        }
-        uint64_t chain = ChainSignature(c->GetTransform());
-        if (chain != c->placedChain_ || bodiesVersion_ != c->placedBodies_) {
-            Rigidbody* found = c->Object().GetComponentInParent<Rigidbody>();
-            if (found && found->world_ != this) {
-                found = nullptr;
-            }
-            Placement p = PlacementIn(c->GetTransform(), found ? &found->GetTransform() : nullptr);
-            c->placedChain_ = chain;
-            c->placedBodies_ = bodiesVersion_;
-            c->placedOwner_ = found;
-            c->placedPosition_ = p.position;
-            c->placedRotation_ = p.rotation;
-            c->placedScale_ = p.scale;
-        }
-        Rigidbody* owner = c->placedOwner_;
-        bool convexOnly = owner != nullptr || c->isTrigger;
-        Placement placement{c->placedPosition_, c->placedRotation_, c->placedScale_};
-        Vec3 position = placement.position +
-                        placement.rotation * Vec3::Scale(placement.scale, c->ShapeCenter());
-        key.clear();
-        c->ShapeKey(key);
+void PhysicsWorld::Changed(Collider* collider) {
+    if (!collider->queued_) {
+        collider->queued_ = true;
+        changed_.push_back(collider);
+    }
+}
 
-        bool reshape = !c->shape_ || key != c->builtKey_ || !(placement.scale == c->builtScale_) ||
-                       convexOnly != c->builtConvexOnly_;
-        bool rehome =
-            reshape || !c->inWorld_ || owner != c->owner_ || c->isTrigger != c->builtTrigger_;
-        bool moved = !(position == c->builtPosition_) || !(placement.rotation == c->builtRotation_);
-        bool rematerial = c->material != c->builtMaterial_;
-        if (!rehome && !moved && !rematerial) {
+void PhysicsWorld::SyncColliders() {
+    if (bodiesVersion_ != syncedBodiesVersion_) {
+        // A body came or went: any collider may have another owner now.
+        syncedBodiesVersion_ = bodiesVersion_;
+        for (Collider* c : colliders_) {
+            Changed(c);
+        }
+    }
+    // Being enabled is a plain field, so it is the one thing read of every collider.
+    for (Collider* c : colliders_) {
+        if (c->enabled != c->syncedEnabled_) {
+            Changed(c);
+        }
+    }
+    if (changed_.empty()) {
+        return;
+    }
+    // In creation order, the order Bullet has always met them in.
+    std::vector<Collider*>& now = bullet_->syncing;
+    now.swap(changed_);
+    std::sort(now.begin(), now.end(),
+              [](const Collider* a, const Collider* b) { return a->serial_ < b->serial_; });
+    for (Collider* c : now) {
+        c->queued_ = false;
+        c->syncedEnabled_ = c->enabled;
+        if (!Live(*c)) {
+            if (c->synced_ || c->inWorld_ || c->owner_ || c->object_) {
+                Detach(*c);
+            }
+            c->synced_ = false; // read afresh when it comes back
             continue;
         }
-        c->builtPosition_ = position;
-        c->builtRotation_ = placement.rotation;
-        c->builtMaterial_ = c->material;
-        if (rehome) {
-            Detach(*c);
-            if (reshape) {
-                if (c->shape_) {
-                    bullet_->retired.push_back(std::move(c->shape_));
-                }
-                c->shape_ = c->BuildShape(placement.scale, convexOnly);
-                c->builtKey_ = key;
-                c->builtScale_ = placement.scale;
-                c->builtConvexOnly_ = convexOnly;
-            }
-            if (!c->shape_) {
-                continue; // nothing to collide with (an empty mesh)
-            }
-            Attach(*c, owner);
-        } else if (owner) {
-            owner->partsDirty_ = true;
+        uint64_t version = c->GetTransform().WorldVersion();
+        if (c->synced_ && version == c->placedVersion_ && bodiesVersion_ == c->placedBodies_) {
+            continue;
         }
-        if (c->object_) {
-            btTransform pose(ToBt(placement.rotation), ToBt(position));
-            if (!owner) {
-                c->object_->setWorldTransform(pose);
+        SyncCollider(c, version);
+    }
+    now.clear();
+}
+
+void PhysicsWorld::SyncCollider(Collider* c, uint64_t version) {
+    std::vector<float>& key = bullet_->key;
+    if (!c->synced_ || version != c->placedVersion_ || bodiesVersion_ != c->placedBodies_) {
+        Rigidbody* found = c->Object().GetComponentInParent<Rigidbody>();
+        if (found && found->world_ != this) {
+            found = nullptr;
+        }
+        Placement p = PlacementIn(c->GetTransform(), found ? &found->GetTransform() : nullptr);
+        c->placedVersion_ = version;
+        c->placedBodies_ = bodiesVersion_;
+        c->placedOwner_ = found;
+        c->placedPosition_ = p.position;
+        c->placedRotation_ = p.rotation;
+        c->placedScale_ = p.scale;
+    }
+    c->synced_ = true;
+    Rigidbody* owner = c->placedOwner_;
+    bool convexOnly = owner != nullptr || c->isTrigger;
+    Placement placement{c->placedPosition_, c->placedRotation_, c->placedScale_};
+    Vec3 position =
+        placement.position + placement.rotation * Vec3::Scale(placement.scale, c->ShapeCenter());
+    key.clear();
+    c->ShapeKey(key);
+
+    bool reshape = !c->shape_ || key != c->builtKey_ || !(placement.scale == c->builtScale_) ||
+                   convexOnly != c->builtConvexOnly_;
+    bool rehome = reshape || !c->inWorld_ || owner != c->owner_ || c->isTrigger != c->builtTrigger_;
+    bool moved = !(position == c->builtPosition_) || !(placement.rotation == c->builtRotation_);
+    bool rematerial = c->material != c->builtMaterial_;
+    if (!rehome && !moved && !rematerial) {
+        return;
+    }
+    c->builtPosition_ = position;
+    c->builtRotation_ = placement.rotation;
+    c->builtMaterial_ = c->material;
+    if (rehome) {
+        Detach(*c);
+        if (reshape) {
+            if (c->shape_) {
+                bullet_->retired.push_back(std::move(c->shape_));
             }
-            ApplySurface(*c->object_, c->material ? *c->material : defaultMaterial_);
-            if (c->object_->getBroadphaseHandle()) {
-                bullet_->world.updateSingleAabb(c->object_.get());
-            }
+            c->shape_ = c->BuildShape(placement.scale, convexOnly);
+            c->builtKey_ = key;
+            c->builtScale_ = placement.scale;
+            c->builtConvexOnly_ = convexOnly;
+        }
+        if (!c->shape_) {
+            return; // nothing to collide with (an empty mesh)
+        }
+        Attach(*c, owner);
+    } else if (owner) {
+        owner->partsDirty_ = true;
+    }
+    if (c->object_) {
+        btTransform pose(ToBt(placement.rotation), ToBt(position));
+        if (!owner) {
+            c->object_->setWorldTransform(pose);
+        }
+        ApplySurface(*c->object_, c->material ? *c->material : defaultMaterial_);
+        if (c->object_->getBroadphaseHandle()) {
+            bullet_->world.updateSingleAabb(c->object_.get());
         }
     }
 }
 
 void PhysicsWorld::RebuildCompound(Rigidbody& body) {
     body.partsDirty_ = false;
+    bullet_->triggerTests.clear();
     if (!body.compound_) {
         return;
     }
@@ -787,8 +849,8 @@ void PhysicsWorld::WriteBackPoses() {
 }
 
 void PhysicsWorld::PlaceBodyTriggers() {
-    for (Collider* c : colliders_) {
-        if (c->owner_ && c->isTrigger && c->object_) {
+    for (Collider* c : triggers_) {
+        if (c->owner_) {
             c->object_->setWorldTransform(
                 c->owner_->body_->getWorldTransform() *
                 btTransform(ToBt(c->builtRotation_), ToBt(c->builtPosition_)));
@@ -880,7 +942,7 @@ void PhysicsWorld::CollectTriggers(std::vector<Event>& events) {
     struct Overlaps : btCollisionWorld::ContactResultCallback {
         const PhysicsWorld* world = nullptr;
         const btCollisionObject* other = nullptr;
-        std::vector<Collider*> hits;
+        std::vector<Collider*>* hits = nullptr;
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
                                  int index0, const btCollisionObjectWrapper*, int,
                                  int index1) override {
@@ -889,51 +951,74 @@ void PhysicsWorld::CollectTriggers(std::vector<Event>& events) {
             }
             bool otherIs0 = w0->getCollisionObject() == other;
             Collider* c = world->ColliderOf(other, otherIs0 ? index0 : index1);
-            if (c && std::find(hits.begin(), hits.end(), c) == hits.end()) {
-                hits.push_back(c);
+            if (c && std::find(hits->begin(), hits->end(), c) == hits->end()) {
+                hits->push_back(c);
             }
             return 0;
         }
     };
+    // The static solids whose broadphase boxes meet a moving trigger's.
+    struct Statics : btBroadphaseAabbCallback {
+        std::vector<btCollisionObject*> found;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (object->getUserIndex() == KIND_STATIC) {
+                found.push_back(object);
+            }
+            return true;
+        }
+    };
 
     std::map<PairKey, std::pair<Collider*, Collider*>> current;
+    std::map<PairKey, TriggerTest> tested;
     btDiscreteDynamicsWorld& world = bullet_->world;
     auto test = [&](Collider& trigger, const btVector3& tMin, const btVector3& tMax,
-                    btCollisionObject* other) {
+                    btCollisionObject* other, uint64_t otherSerial) {
         btVector3 oMin, oMax;
         other->getCollisionShape()->getAabb(other->getWorldTransform(), oMin, oMax);
         if (!AabbOverlap(tMin, tMax, oMin, oMax)) {
             return;
         }
-        Overlaps overlaps;
-        overlaps.world = this;
-        overlaps.other = other;
-        world.contactPairTest(trigger.object_.get(), other, overlaps);
-        for (Collider* hit : overlaps.hits) {
+        const PairKey key{trigger.serial_, otherSerial};
+        TriggerTest now{trigger.object_->getWorldTransform(), other->getWorldTransform(), {}};
+        auto last = bullet_->triggerTests.find(key);
+        if (last != bullet_->triggerTests.end() && last->second.triggerPose == now.triggerPose &&
+            last->second.otherPose == now.otherPose) {
+            // Neither party moved since the last step: the same overlap, without a test.
+            now.hits = std::move(last->second.hits);
+        } else {
+            Overlaps overlaps;
+            overlaps.world = this;
+            overlaps.other = other;
+            overlaps.hits = &now.hits;
+            world.contactPairTest(trigger.object_.get(), other, overlaps);
+        }
+        for (Collider* hit : now.hits) {
             current[{trigger.serial_, hit->serial_}] = {&trigger, hit};
         }
+        tested.emplace(key, std::move(now));
     };
-    for (Collider* trigger : colliders_) {
-        if (!trigger->isTrigger || !trigger->inWorld_ || !trigger->object_) {
-            continue;
-        }
+    Statics statics;
+    for (Collider* trigger : triggers_) {
         btVector3 tMin, tMax;
         trigger->object_->getCollisionShape()->getAabb(trigger->object_->getWorldTransform(), tMin,
                                                        tMax);
         for (Rigidbody* body : bodies_) {
             if (body->inWorld_ && body != trigger->owner_ && !body->parts_.empty()) {
-                test(*trigger, tMin, tMax, body->body_.get());
+                test(*trigger, tMin, tMax, body->body_.get(), body->serial_);
             }
         }
         // Static against static never meets, as in the engines the game was made for.
         if (trigger->owner_) {
-            for (Collider* other : colliders_) {
-                if (other->inWorld_ && !other->owner_ && !other->isTrigger && other->object_) {
-                    test(*trigger, tMin, tMax, other->object_.get());
-                }
+            statics.found.clear();
+            bullet_->broadphase.aabbTest(tMin, tMax, statics);
+            for (btCollisionObject* other : statics.found) {
+                auto* collider = static_cast<Collider*>(other->getUserPointer());
+                test(*trigger, tMin, tMax, other, collider->serial_);
             }
         }
     }
+    bullet_->triggerTests = std::move(tested);
 
     auto makeEvent = [](Event::Kind kind, Collider* trigger, Collider* other) {
         Event e;

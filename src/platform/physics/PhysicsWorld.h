@@ -25,6 +25,7 @@
 #include <vector>
 
 class btCollisionObject;
+class btDiscreteDynamicsWorld;
 
 namespace rv {
 
@@ -50,12 +51,17 @@ public:
     // Bodies and colliders now in the simulation (for tests and benchmarks).
     int BodyCount() const;
     int StaticColliderCount() const;
+    // Bullet's world as it stands, for benchmarks that hold this layer against bare Bullet.
+    const btDiscreteDynamicsWorld& BulletWorld() const;
 
     // Called by Rigidbody and Collider from their creation hooks and destructors.
     void Add(Rigidbody* body);
     void Remove(Rigidbody* body);
     void Add(Collider* collider);
     void Remove(Collider* collider);
+    // The collider's object moved, its fields or its place in the scene changed: it is looked
+    // at before the next step. (Still colliders are not looked at.)
+    void Changed(Collider* collider);
     // Gives the body's fields (kinematic flag, constraints...) to Bullet now.
     void Refresh(Rigidbody& body);
 
@@ -66,6 +72,7 @@ private:
 
     void ApplySettings(const PhysicsSettings& settings);
     void SyncColliders();
+    void SyncCollider(Collider* collider, uint64_t version);
     void SyncBodies();
     void Detach(Collider& collider);
     void Attach(Collider& collider, Rigidbody* owner);
@@ -85,6 +92,11 @@ private:
     std::unique_ptr<Bullet> bullet_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
+    // Colliders to look at before the next step.
+    std::vector<Collider*> changed_;
+    uint64_t syncedBodiesVersion_ = 0;
+    // The trigger volumes now in the world, in the order they joined.
+    std::vector<Collider*> triggers_;
     uint64_t nextSerial_ = 1;
     // Bumped whenever a body joins or leaves, which may change a collider's owner.
     uint64_t bodiesVersion_ = 1;

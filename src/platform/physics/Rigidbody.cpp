@@ -99,6 +99,7 @@ void Rigidbody::OnCreate() {
     const Transform& t = GetTransform();
     knownPosition_ = t.Position();
     knownRotation_ = t.Rotation();
+    knownWorldVersion_ = t.WorldVersion();
     writtenPosition_ = knownPosition_;
     writtenRotation_ = knownRotation_;
     RememberStepStart();
@@ -116,6 +117,10 @@ void Rigidbody::FollowTransform() const {
         return;
     }
     const Transform& t = GetTransform();
+    if (t.WorldVersion() == knownWorldVersion_) {
+        return;
+    }
+    knownWorldVersion_ = t.WorldVersion();
     Vec3 position = t.Position();
     Quat rotation = t.Rotation();
     if (position == knownPosition_ && rotation == knownRotation_) {
@@ -161,6 +166,7 @@ void Rigidbody::RememberTransformPose() const {
     const Transform& t = GetTransform();
     knownPosition_ = t.Position();
     knownRotation_ = t.Rotation();
+    knownWorldVersion_ = t.WorldVersion();
 }
 
 void Rigidbody::ApplyConstraints() const {

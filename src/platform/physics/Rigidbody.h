@@ -119,6 +119,10 @@ private:
     // Colliders by child index of the compound.
     std::vector<Collider*> parts_;
     bool partsDirty_ = true;
+    // Bumped whenever the compound's parts are rebuilt.
+    uint64_t partsRevision_ = 0;
+    // The transform's world version when its pose was last followed or written.
+    mutable uint64_t knownWorldVersion_ = UINT64_MAX;
     // The fields as last given to Bullet, to see run-time changes.
     float appliedMass_ = -1;
     float appliedDrag_ = -1;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace rv {
 namespace {
 
@@ -81,6 +83,96 @@ TEST_F(HierarchyTest, ReparentKeepsWorldPoseOrLocalPose) {
     a->transform.SetParent(&b->transform);
     EXPECT_EQ(a->transform.Parent(), nullptr);
     EXPECT_EQ(scene.Find("/A/B"), b);
+}
+
+// Observers (physics, the renderer) skip what kept its world version: it must grow with every
+// change that can move a transform in the world, and with nothing else.
+TEST_F(HierarchyTest, WorldVersionGrowsWithEveryChangeUpTheHierarchyAndOnlyThen) {
+    GameObject* root = scene.CreateObject("Root");
+    GameObject* mid = scene.CreateObject("Mid", &root->transform);
+    GameObject* leaf = scene.CreateObject("Leaf", &mid->transform);
+    GameObject* other = scene.CreateObject("Other");
+    const Transform& t = leaf->transform;
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"the root moves",
+         [&] {
+             root->transform.SetLocalPosition({1, 0, 0});
+         },
+         true},
+        {"the middle turns",
+         [&] {
+             mid->transform.SetLocalEulerAngles({0, 30, 0});
+         },
+         true},
+        {"the root scales",
+         [&] {
+             root->transform.SetLocalScale({2, 2, 2});
+         },
+         true},
+        {"the leaf moves",
+         [&] {
+             leaf->transform.SetLocalPosition({0, 1, 0});
+         },
+         true},
+        {"the middle changes parent", [&] { mid->transform.SetParent(&other->transform); }, true},
+        {"the old root moves",
+         [&] {
+             root->transform.SetLocalPosition({5, 0, 0});
+         },
+         false},
+        {"the new root moves",
+         [&] {
+             other->transform.SetLocalPosition({0, 0, 3});
+         },
+         true},
+        {"a sibling is added", [&] { scene.CreateObject("Sibling", &mid->transform); }, false},
+        {"the leaf is read", [&] { (void)t.Position(); }, false},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = t.WorldVersion();
+        c.apply();
+        EXPECT_EQ(t.WorldVersion() > before, c.moves) << c.change;
+        EXPECT_GE(t.WorldVersion(), before) << c.change;
+    }
+}
+
+TEST_F(HierarchyTest, ActiveInHierarchyFollowsSelfAncestorsParentsAndDestruction) {
+    GameObject* root = scene.CreateObject("Root");
+    GameObject* mid = scene.CreateObject("Mid", &root->transform);
+    GameObject* leaf = scene.CreateObject("Leaf", &mid->transform);
+    GameObject* elsewhere = scene.CreateObject("Elsewhere");
+    EXPECT_TRUE(leaf->ActiveInHierarchy());
+
+    root->SetActive(false);
+    EXPECT_FALSE(mid->ActiveInHierarchy());
+    EXPECT_FALSE(leaf->ActiveInHierarchy());
+    leaf->SetActive(false);
+    root->SetActive(true);
+    EXPECT_TRUE(mid->ActiveInHierarchy());
+    EXPECT_FALSE(leaf->ActiveInHierarchy()) << "inactive itself";
+    leaf->SetActive(true);
+    EXPECT_TRUE(leaf->ActiveInHierarchy());
+
+    // Moving under an inactive parent and back out.
+    elsewhere->SetActive(false);
+    mid->transform.SetParent(&elsewhere->transform);
+    EXPECT_FALSE(leaf->ActiveInHierarchy());
+    mid->transform.SetParent(nullptr);
+    EXPECT_TRUE(leaf->ActiveInHierarchy());
+    // A child made under an inactive parent.
+    GameObject* late = scene.CreateObject("Late", &elsewhere->transform);
+    EXPECT_FALSE(late->ActiveInHierarchy());
+
+    // Destruction ends it for the whole tree at once.
+    mid->transform.SetParent(&root->transform);
+    scene.Destroy(root);
+    EXPECT_FALSE(root->ActiveInHierarchy());
+    EXPECT_FALSE(leaf->ActiveInHierarchy());
 }
 
 } // namespace

@@ -167,5 +167,59 @@ TEST_F(ContactTest, AnInactiveColliderLeavesTheWorldUntilItComesBack) {
     EXPECT_EQ(engine.Physics().StaticColliderCount(), statics);
 }
 
+// A sleeping ball's overlaps are not tested again while nothing moves, but a teleport of the
+// ball or a move of the gate is seen on the next step.
+TEST_F(ContactTest, AStillOverlapEndsAndStartsWithATeleportOrAMovedGate) {
+    Ball().SetPosition({0, BALL_RADIUS, 7});
+    Frames(60);
+    ASSERT_TRUE(Ball().IsSleeping());
+    PhysicsProbe::log.clear();
+    Ball().SetPosition({0, BALL_RADIUS, 3});
+    Frames(30);
+    EXPECT_EQ(Story(), (std::vector<std::string>{"gate:exit:Ball", "ball:exit:Gate"}));
+    ASSERT_TRUE(Ball().IsSleeping());
+
+    PhysicsProbe::log.clear();
+    Get("/Table/Gate").transform.SetPosition({0, 0.5f, 3});
+    Frames(2);
+    EXPECT_EQ(Story(), (std::vector<std::string>{"gate:enter:Ball", "ball:enter:Gate"}));
+    EXPECT_TRUE(Ball().IsSleeping());
+}
+
+// Counts how often the world reads its authored shape.
+class CountedBox : public BoxCollider {
+public:
+    void ShapeKey(std::vector<float>& key) const override {
+        ++reads;
+        BoxCollider::ShapeKey(key);
+    }
+    mutable int reads = 0;
+};
+
+// A still collider costs a step nothing: its fields are read when it joins, when something
+// up its hierarchy moves, and after FieldsChanged.
+TEST_F(ContactTest, AStillColliderIsReadOnlyWhenItJoinsMovesOrIsToldOfAChange) {
+    GameObject* post = engine.GetScene().CreateObject("Post", &Get("/Table").transform);
+    post->transform.SetLocalPosition({2, 0.25f, 2});
+    auto* box = post->AddComponent<CountedBox>();
+    Ball().SetVelocity({0, 0, 6});
+    Frames(30);
+    EXPECT_EQ(box->reads, 1);
+
+    Get("/Table").transform.SetPosition(Get("/Table").transform.Position());
+    Frames(30);
+    EXPECT_EQ(box->reads, 2);
+
+    // A wider post in the ball's lane: read at the next step, and it is hit.
+    box->size = {6, 0.5f, 0.5f};
+    post->GetComponent<CountedBox>()->FieldsChanged();
+    post->AddComponent<PhysicsProbe>()->label = "post";
+    Ball().SetPosition({0, BALL_RADIUS, 0});
+    Ball().SetVelocity({0, 0, 6});
+    Frames(30);
+    EXPECT_EQ(box->reads, 3);
+    EXPECT_EQ(Count("post:contact:Ball"), 1);
+}
+
 } // namespace
 } // namespace rv::test
