@@ -7,7 +7,10 @@
 #include "app/GenerateStages.h"
 #include "app/QuitSignals.h"
 #include "app/Reminders.h"
+#include "app/RunHooks.h"
 #include "app/WindowRunner.h"
+#include "app/autoplay/AutoPlayer.h"
+#include "app/autoplay/LevelTally.h"
 #include "platform/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/InputScript.h"
@@ -48,10 +51,10 @@ bool Contains(const std::vector<long>& frames, long frame) {
     return std::find(frames.begin(), frames.end(), frame) != frames.end();
 }
 
-int RunHeadless(const AppOptions& options, Engine& engine, BallProbe* probe) {
+int RunHeadless(const AppOptions& options, Engine& engine, const RunHooks& hooks) {
     for (long frame = 0; (options.frames == 0 || frame < options.frames) && !engine.QuitRequested();
          ++frame) {
-        if (QuitSignals::Requested()) {
+        if (QuitSignals::Requested() || hooks.Finished()) {
             break;
         }
         if (Contains(options.pauseAt, frame)) {
@@ -65,10 +68,9 @@ int RunHeadless(const AppOptions& options, Engine& engine, BallProbe* probe) {
             engine.Time().Advance(HEADLESS_FRAME_SECONDS);
             continue;
         }
+        hooks.BeforeFrame();
         engine.Frame(HEADLESS_FRAME_SECONDS);
-        if (probe) {
-            probe->AfterFrame(engine);
-        }
+        hooks.AfterFrame(engine);
     }
     engine.Quit();
     return 0;
@@ -107,8 +109,8 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
         FreedesktopNotifier notifier;
         return RunReminders(options, notifier, out, err);
     }
-    if (options.headless && options.frames == 0) {
-        err << "rolvane: a headless run needs --frames N\n";
+    if (options.headless && options.frames == 0 && !(options.autoplay && options.levels > 0)) {
+        err << "rolvane: a headless run needs --frames N (or --autoplay with --levels N)\n";
         return 2;
     }
 
@@ -123,6 +125,18 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
             }
             err << "rolvane: the input script " << options.inputPath << " has " << problems.size()
                 << (problems.size() == 1 ? " problem\n" : " problems\n");
+            return 2;
+        }
+    }
+
+    // The bot's solver runs in a process of its own, forked before any engine exists.
+    std::unique_ptr<ShotServer> shots;
+    if (options.autoplay) {
+        std::string problem;
+        shots = ShotServer::Start(options.scenePath, SweepGrid{}, ShotSweep::DefaultWorkers(), err,
+                                  problem);
+        if (!shots) {
+            err << "rolvane: --autoplay: " << problem << "\n";
             return 2;
         }
     }
@@ -221,6 +235,16 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
         }
     }
 
+    // Both listen to the game's events from its first level on.
+    std::unique_ptr<LevelTally> tally;
+    if (options.levels > 0) {
+        tally = std::make_unique<LevelTally>(int(options.levels));
+    }
+    std::unique_ptr<AutoPlayer> bot;
+    if (shots) {
+        bot = std::make_unique<AutoPlayer>(engine, *shots, *options.autoplay,
+                                           options.seed.value_or(std::random_device{}()), err);
+    }
     if (!engine.BuildScene(errors)) {
         return SceneProblems(options, errors, err);
     }
@@ -228,8 +252,13 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
         window.Show();
     }
     engine.Start();
-    return options.headless ? RunHeadless(options, engine, probe.get())
-                            : window.Run(options, err, probe.get());
+    RunHooks hooks{probe.get(), bot.get(), tally.get()};
+    int status =
+        options.headless ? RunHeadless(options, engine, hooks) : window.Run(options, err, hooks);
+    if (tally) {
+        tally->Print(out);
+    }
+    return status;
 }
 
 } // namespace rv

@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include "app/AssetFolder.h"
+#include "app/solve/ShotBook.h"
 #include "app/solve/ShotSweep.h"
 #include "platform/core/LocalTime.h"
 #include "platform/services/LocalAdMediation.h"
@@ -8,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 namespace rv {
@@ -166,6 +168,16 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
                    "Length of rewarded videos and of the interstitial countdown, seconds (for "
                    "tests)")
         ->check(CLI::Range(0.0f, 600.0f));
+    std::string autoplay, levels;
+    auto* autoplayOption =
+        app.add_option("--autoplay", autoplay,
+                       "Let the bot play through the pointer, aiming the solver's most forgiving "
+                       "shot with an error of this spread (a share of the drag's angle and "
+                       "strength ranges, 0 to 1; default 0)")
+            ->expected(0, 1);
+    app.add_option("--levels", levels,
+                   "End the run after this many finished levels and print how they went (1 to " +
+                       std::to_string(MAX_LEVELS) + ")");
     CLI::App* generate = app.add_subcommand(
         "generate-stages", "Fill the prebuilt stage table of a scene file from its plans");
     generate->add_option("--scene", options.scenePath, "Scene file to fill")
@@ -195,6 +207,10 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
         ->capture_default_str();
     solve->add_option("--workers", s.workers, "Shot processes at once (default: one per core)")
         ->check(CLI::Range(1, 1024));
+    solve->add_option("--book", s.book,
+                      "Keep each solved piece's most forgiving shot in this shot book (the bot's "
+                      "is " +
+                          std::string(ShotBook::FILE_NAME) + " beside the scene)");
     solve->add_option("--png", s.png,
                       "Write the shot space as a picture (with --all: a folder of pictures)");
     CLI::App* reminders = app.add_subcommand(
@@ -268,6 +284,34 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
             return bad("--seed");
         }
         options.seed = value;
+    }
+    if (autoplayOption->count() > 0) {
+        float spread = 0;
+        if (!autoplay.empty()) {
+            char* end = nullptr;
+            errno = 0;
+            double value = std::strtod(autoplay.c_str(), &end);
+            if (end == autoplay.c_str() || *end != '\0' || errno != 0 || !(value >= 0) ||
+                value > 1) {
+                problem = "expected a spread from 0 to 1 (a share of the drag's ranges, like "
+                          "0.02), got '" +
+                          Shown(autoplay) + "'";
+                return bad("--autoplay");
+            }
+            spread = float(value);
+        }
+        options.autoplay = spread;
+    }
+    if (!levels.empty()) {
+        uint64_t value = 0;
+        if (!ParseWhole(levels, 1, uint64_t(MAX_LEVELS), value, problem)) {
+            return bad("--levels");
+        }
+        options.levels = long(value);
+    }
+    if (options.autoplay && !options.inputPath.empty()) {
+        err << "rolvane: --autoplay plays the pointer itself; it cannot also play --input\n";
+        return 2;
     }
     for (const std::string& text : pauseAt) {
         long frame = 0;

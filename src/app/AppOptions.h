@@ -15,6 +15,7 @@ struct AppOptions {
     // The longest run --frames, --at-frame, --pause-at and --resume-at can name: about 46
     // hours at 60 frames a second.
     static constexpr long MAX_FRAMES = 10'000'000;
+    static constexpr long MAX_LEVELS = 100'000;
 
     bool headless = false;
     long frames = 0; // 0: until the player quits
@@ -52,6 +53,11 @@ struct AppOptions {
     // Length of rewarded videos and of the interstitial's countdown, from --ad-seconds; unset:
     // the service's own lengths.
     std::optional<float> adSeconds;
+    // The autoplay bot's aim error (a share of the drag's ranges), from --autoplay [SPREAD];
+    // unset: no bot.
+    std::optional<float> autoplay;
+    // Finished levels after which the run ends, from --levels N; 0: no such end.
+    long levels = 0;
     // `rolvane reminders`: list the scheduled reminders (or, with notifyDue, show the ones that
     // have come due), then quit.
     bool reminders = false;

@@ -1,7 +1,7 @@
 #include "app/WindowRunner.h"
 
-#include "app/BallProbe.h"
 #include "app/QuitSignals.h"
+#include "app/RunHooks.h"
 #include "platform/audio/SdlMixerOutput.h"
 #include "platform/render/PngFile.h"
 
@@ -113,18 +113,21 @@ void WindowRunner::OpenSound(const std::string& assetDir, std::ostream& err) {
     }
 }
 
-int WindowRunner::Run(const AppOptions& options, std::ostream& err, BallProbe* probe) {
+int WindowRunner::Run(const AppOptions& options, std::ostream& err, const RunHooks& hooks) {
     const bool screenshot = !options.screenshotPath.empty();
     // Screenshots step fixed frames, so that frame N always shows the same moment; so do
     // recorded and replayed sessions, so that a replay meets its events at the same moments.
-    const bool fixedStep = screenshot || !options.recordPath.empty() || !options.inputPath.empty();
+    // The bot times its shots in frames of the solver's length.
+    const bool fixedStep = screenshot || !options.recordPath.empty() ||
+                           !options.inputPath.empty() || hooks.bot != nullptr;
     long frame = 0;
     double last = Seconds();
     double deadline = last;
     int status = 0;
     while (true) {
         window_->PollEvents();
-        if (window_->QuitRequested() || engine_.QuitRequested() || QuitSignals::Requested()) {
+        if (window_->QuitRequested() || engine_.QuitRequested() || QuitSignals::Requested() ||
+            hooks.Finished()) {
             break;
         }
         engine_.SetPaused(window_->Hidden());
@@ -138,10 +141,9 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err, BallProbe* p
         last = now;
 
         engine_.screen = window_->DrawableScreen();
+        hooks.BeforeFrame();
         engine_.Frame(frameSeconds);
-        if (probe) {
-            probe->AfterFrame(engine_);
-        }
+        hooks.AfterFrame(engine_);
         ++frame;
         if (screenshot && frame == options.screenshotFrame) {
             if (!SaveScreenshot(options.screenshotPath, err)) {

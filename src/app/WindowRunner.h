@@ -16,7 +16,7 @@
 
 namespace rv {
 
-class BallProbe;
+struct RunHooks;
 
 class WindowRunner {
 public:
@@ -36,7 +36,7 @@ public:
     // Once the scene is known good.
     void Show() { window_->Show(); }
     // The frame loop; returns the exit status. The probe, if any, hears of every frame.
-    int Run(const AppOptions& options, std::ostream& err, BallProbe* probe = nullptr);
+    int Run(const AppOptions& options, std::ostream& err, const RunHooks& hooks);
 
     Window* GetWindow() { return window_.get(); }
 

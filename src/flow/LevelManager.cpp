@@ -142,6 +142,7 @@ void LevelManager::StartGame() {
 
 void LevelManager::Ball_OnShot() {
     isShoted_ = true;
+    shotSeconds_ = 0;
 }
 
 void LevelManager::Ball_OnBallStopped() {
@@ -220,6 +221,13 @@ void LevelManager::StageEnd(bool isStageComplete, bool isLevelComplete) {
 
 void LevelManager::OnUpdate() {
     Ball* ball = currentBall_.Get();
+    if (isShoted_ && !isLevelEnd_ && ball) {
+        shotSeconds_ += GetEngine().clock.DeltaTime();
+        if (shotSeconds_ >= LONGEST_SHOT_SECONDS) {
+            StageEnd(false, false);
+            return;
+        }
+    }
     if (ball == nullptr || ball->GetTransform().Position().y >= maxYPosition) {
         return;
     }

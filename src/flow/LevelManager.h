@@ -25,6 +25,9 @@ class LevelManager : public Component {
 public:
     static constexpr const char* LAST_COMPLETED_LEVEL_NUMBER_KEY = "LastCompletedLevelNumber";
     static constexpr int TARGET_FRAME_RATE = 60;
+    // A shot whose ball still has not come to rest this long (game seconds) after the strike
+    // is lost: a ball held against a cushion by a hole's pull creeps on and never sleeps.
+    static constexpr float LONGEST_SHOT_SECONDS = 30;
 
     // The level's pieces (the controller's own list, which it changes later) and the number
     // of the level being started.
@@ -100,6 +103,7 @@ private:
     Handle<GameObject> currentCue_;
     std::vector<Handle<Level>> currentStages_;
     bool isShoted_ = false;
+    float shotSeconds_ = 0;
     // The ball whose loss was reported; a lost ball sinking below the line is not lost again.
     Handle<Ball> lostBall_;
 };

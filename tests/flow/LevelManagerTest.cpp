@@ -1,6 +1,8 @@
 #include "flow/LevelManager.h"
 #include "flow/Generator.h"
 #include "flow/Level.h"
+#include "platform/physics/Rigidbody.h"
+#include "play/Ball.h"
 #include "support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +136,31 @@ TEST_F(LevelManagerFixture, LossThenContinueRecreatesTheCurrentPiece) {
     }
     EXPECT_EQ(game->Logs("LEVEL_DIE").size(), 2u);
     EXPECT_TRUE(game->Raises("OnLevelStarted").size() == 1) << "a continue starts no level";
+}
+
+// A ball kept creeping (as a hole's pull can hold it against a cushion) never reads as
+// stopped; the shot is lost once it has lasted the longest a shot may, not never.
+TEST(LevelManagerShotTest, AShotWhoseBallNeverSleepsIsLostAfterTheLongestShot) {
+    auto game = std::make_unique<GameHarness>(
+        std::string(ROLVANE_SOURCE_DIR) + "/assets/scene/game.json", "");
+    ASSERT_TRUE(game->loaded) << game->ErrorText();
+    game->Start();
+    LevelManager& lm = *LevelManager::Instance();
+    game->Frames(90);
+    Ball* ball = lm.CurrentBall();
+    ASSERT_TRUE(ball && ball->Body() && ball->isShotAvailable);
+    ball->Shot(0, 0.01f);
+    const int longest = int(LevelManager::LONGEST_SHOT_SECONDS * 60);
+    int frames = 0;
+    for (; game->Raises("OnLevelEnded").empty() && frames < 2 * longest; ++frames) {
+        if (Ball* b = lm.CurrentBall(); b && b->Body()) {
+            b->Body()->SetVelocity({frames % 2 ? 0.2f : -0.2f, 0, 0});
+        }
+        game->Frames(1);
+    }
+    EXPECT_EQ(game->Raises("OnLevelEnded"), (std::vector<json>{{false}}));
+    EXPECT_NEAR(frames, longest, 2);
+    EXPECT_EQ(game->Logs("LEVEL_DIE").size(), 1u);
 }
 
 TEST_F(LevelManagerFixture, SinkAheadAdvancesByThePiecesPassedAndOffTheListByOne) {

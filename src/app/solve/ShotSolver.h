@@ -102,6 +102,8 @@ public:
     // Frames until that many have run since the piece's creation.
     void RunTo(long framesSinceCreation);
     long FramesSinceCreation() const;
+    // Frames from a release to its strike, measured by SetPiece.
+    long SlideFrames() const { return slideFrames_; }
     // Releases a drag of this angle and pull and plays the shot out. The level is spent
     // afterwards: Restart before the next.
     ShotResult Release(float angle, float pull);

@@ -1,6 +1,8 @@
 #include "app/solve/SolveCommand.h"
 
 #include "app/solve/ForgivingShot.h"
+#include "app/solve/PieceShot.h"
+#include "app/solve/ShotBook.h"
 #include "app/solve/ShotSpacePicture.h"
 #include "app/solve/ShotSweep.h"
 
@@ -43,6 +45,7 @@ struct PieceRun {
     PoolPiece piece;
     SweepResult sweep;
     ForgivingShot best;
+    long slideFrames = 1;
 };
 
 bool SolvePiece(const std::string& scenePath, const PoolPiece& piece, const SolveOptions& options,
@@ -60,6 +63,7 @@ bool SolvePiece(const std::string& scenePath, const PoolPiece& piece, const Solv
     }
     run.piece = piece;
     run.best = ForgivingShot::Find(run.sweep);
+    run.slideFrames = solver.SlideFrames();
     return true;
 }
 
@@ -175,6 +179,24 @@ int SolveCommand::Run(const std::string& scenePath, const SolveOptions& options,
     }
     if (options.all) {
         PrintTable(runs, out);
+    }
+    if (!options.book.empty()) {
+        ShotBook book;
+        std::map<std::string, std::string> keys;
+        std::string problem;
+        if (!ShotBook::PieceKeys(scenePath, keys, problem) || !book.Read(options.book, problem)) {
+            err << "rolvane solve: " << problem << "\n";
+            return 1;
+        }
+        for (const PieceRun& run : runs) {
+            book.Set(run.piece.name, keys[run.piece.name],
+                     PieceShot::FromSweep(run.sweep, run.best, run.slideFrames));
+        }
+        if (!book.Write(options.book, problem)) {
+            err << "rolvane solve: " << problem << "\n";
+            return 1;
+        }
+        out << "shot book: " << options.book << " (" << book.Size() << " pieces)\n";
     }
     return status;
 }

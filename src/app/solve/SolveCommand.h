@@ -16,6 +16,8 @@ struct SolveOptions {
     int workers = 0; // 0: one per core
     // One piece: the picture file. All pieces: a folder, one picture per piece.
     std::string png;
+    // The shot book to bring up to date with the solved pieces; empty: none.
+    std::string book;
 };
 
 class SolveCommand {
