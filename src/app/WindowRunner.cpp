@@ -113,6 +113,10 @@ void WindowRunner::OpenSound(const std::string& assetDir, std::ostream& err) {
     }
 }
 
+int WindowRunner::Run(const AppOptions& options, std::ostream& err) {
+    return Run(options, err, RunHooks{});
+}
+
 int WindowRunner::Run(const AppOptions& options, std::ostream& err, const RunHooks& hooks) {
     const bool screenshot = !options.screenshotPath.empty();
     // Screenshots step fixed frames, so that frame N always shows the same moment; so do

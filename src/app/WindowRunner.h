@@ -35,8 +35,9 @@ public:
     void Attach();
     // Once the scene is known good.
     void Show() { window_->Show(); }
-    // The frame loop; returns the exit status. The probe, if any, hears of every frame.
+    // The frame loop; returns the exit status. The hooks hear of every frame.
     int Run(const AppOptions& options, std::ostream& err, const RunHooks& hooks);
+    int Run(const AppOptions& options, std::ostream& err);
 
     Window* GetWindow() { return window_.get(); }
 
