@@ -53,6 +53,7 @@
 #include "table/DynamicAfterCollisionObstacle.h"
 #include "table/Hole.h"
 #include "table/HoleComplete.h"
+#include "table/HoleGlow.h"
 #include "table/HoleHitAnnouncer.h"
 #include "table/HoleHitBigAnnouncer.h"
 #include "table/HoleMagnet.h"
@@ -144,6 +145,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.RegisterComponent<Hole>("Hole");
     registry.RegisterComponent<HoleComplete>("HoleComplete");
     registry.RegisterComponent<HoleMagnet>("HoleMagnet");
+    registry.RegisterComponent<HoleGlow>("HoleGlow");
     registry.RegisterComponent<DangerousBall>("DangerousBall");
 
     // Table dressing

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/LightingSettings.h"
 #include "platform/render/Window.h"
 
 #include <benchmark/benchmark.h>
@@ -62,6 +63,10 @@ void BM_WindowFrame(benchmark::State& state) {
             state.SkipWithError("the scene does not load");
             return;
         }
+        if (state.range(4) == 0) {
+            // The same frame without the felt's soft shadows, to price them.
+            engine.GetScene().GetResources().Settings<rv::LightingSettings>().shadowColor.a = 0;
+        }
         engine.Start();
         for (int i = 0; i < 5; ++i) {
             engine.Frame(1.0f / 60);
@@ -83,15 +88,17 @@ void BM_WindowFrame(benchmark::State& state) {
     }
 }
 // width, height, anti-aliasing (0 none, 1 edges, 2 multisampling), scene (0 the render
-// fixture, 1 the game)
+// fixture, 1 the game), shadows on the felt (0 off, 1 as the scene has them)
 BENCHMARK(BM_WindowFrame)
-    ->ArgNames({"w", "h", "aa", "game"})
-    ->Args({540, 960, 0, 1})
-    ->Args({540, 960, 1, 1})
-    ->Args({540, 960, 2, 1})
-    ->Args({1080, 1920, 0, 1})
-    ->Args({1080, 1920, 1, 1})
-    ->Args({1080, 1920, 2, 1})
+    ->ArgNames({"w", "h", "aa", "game", "shadows"})
+    ->Args({540, 960, 0, 1, 1})
+    ->Args({540, 960, 1, 1, 1})
+    ->Args({540, 960, 1, 1, 0})
+    ->Args({540, 960, 2, 1, 1})
+    ->Args({1080, 1920, 0, 1, 1})
+    ->Args({1080, 1920, 1, 1, 1})
+    ->Args({1080, 1920, 1, 1, 0})
+    ->Args({1080, 1920, 2, 1, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -78,7 +78,8 @@ bool GlRenderer::Init(bool gles, const std::string& shaderFolder, AntiAliasing a
     if (!meshProgram_.Build(gl_, gles, shaderFolder + "/mesh.vert", shaderFolder + "/mesh.frag",
                             error) ||
         !uiProgram_.Build(gl_, gles, shaderFolder + "/ui.vert", shaderFolder + "/ui.frag", error) ||
-        !effects_.Init(gl_, gles, shaderFolder, error)) {
+        !effects_.Init(gl_, gles, shaderFolder, error) ||
+        !shadows_.Init(gl_, gles, shaderFolder, error)) {
         return false;
     }
     meshUniforms_ = LitUniformsOf(meshProgram_);
@@ -302,6 +303,13 @@ void GlRenderer::DrawMeshes(Scene& scene, const Mat4& viewProjection, Vec3 eye) 
     std::sort(batches_.begin(), batches_.end(),
               [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
     DrawBatches(opaque_, 0, false);
+    // On the felt, under the blended surfaces and the edge bands.
+    if (shadows_.Draw(scene.Context().Get<RenderWorld>().MeshRenderers(), light,
+                      viewProjection) > 0) {
+        ++stats_.drawCalls;
+        gl_.UseProgram(meshProgram_.Id());
+        gl_.Enable(GL_CULL_FACE);
+    }
 
     gl_.Enable(GL_BLEND);
     gl_.DepthMask(GL_FALSE);

@@ -7,6 +7,7 @@
 #include "platform/render/GlApi.h"
 #include "platform/render/GlEffects.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/GlShadows.h"
 #include "platform/render/Image.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -126,6 +127,7 @@ private:
     GlProgram uiProgram_;
     GlProgram edgeProgram_;
     GlEffects effects_;
+    GlShadows shadows_;
     LitUniforms meshUniforms_{};
     LitUniforms edgeUniforms_{};
     struct {

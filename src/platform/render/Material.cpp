@@ -11,6 +11,7 @@ void Material::Load(FieldReader& reader) {
     reader.Read("specular", specular);
     reader.Read("shininess", shininess);
     reader.Read("additive", additive);
+    reader.Read("castShadow", castShadow);
     if (specular < 0) {
         reader.Error("specular", "must be 0 or more");
         specular = 0;

@@ -15,6 +15,7 @@ struct Material {
     float specular = 0;        // strength of a soft highlight, 0..1
     float shininess = 24;      // highlight exponent: larger is tighter
     bool additive = false;     // adds to what is behind it (sparks, fire)
+    bool castShadow = false;   // lays a soft shadow on the felt (BlobShadow)
 
     void Load(FieldReader& reader);
     bool Blended() const { return additive || color.a < 1; }

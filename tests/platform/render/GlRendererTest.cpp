@@ -103,6 +103,36 @@ TEST_F(GlRendererTest, DrawsOneInstancedBatchPerMaterialAndMesh) {
     EXPECT_EQ(renderer_->LastFrame().instances, drawn + 10 - 2);
 }
 
+TEST_F(GlRendererTest, ACastingMaterialDarkensTheFeltAroundItsFootAndNothingOnIt) {
+    Picture plain = Frame();
+    MaterialNamed("ball")->castShadow = true;
+    MaterialNamed("border")->castShadow = true;
+    Picture shaded = Frame();
+    Camera* camera = game_->GetEngine().render.MainCamera();
+    ASSERT_NE(camera, nullptr);
+    Vec3 ball = camera->WorldToScreenPoint(game_->Find("/Ball")->transform.Position());
+    int cx = int(ball.x), cy = plain.height - int(ball.y); // rows from the top
+    int darker = 0, lighter = 0;
+    for (int y = cy - 90; y < cy + 90; ++y) {
+        for (int x = cx - 90; x < cx + 90; ++x) {
+            Rgba a = plain.At(x, y), b = shaded.At(x, y);
+            float change = (b.r + b.g + b.b) - (a.r + a.g + a.b);
+            darker += change < -0.06f ? 1 : 0;
+            lighter += change > 0.02f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(darker, 300) << "a soft shadow on the felt";
+    EXPECT_EQ(lighter, 0);
+    // Drawn under what stands on the felt: the ball's own middle keeps its colour.
+    Rgba top = plain.At(cx, cy), topShaded = shaded.At(cx, cy);
+    EXPECT_NEAR(top.r + top.g + top.b, topShaded.r + topShaded.g + topShaded.b, 0.02f);
+    int withShadows = renderer_->LastFrame().drawCalls;
+    MaterialNamed("ball")->castShadow = false;
+    MaterialNamed("border")->castShadow = false;
+    Frame();
+    EXPECT_EQ(withShadows, renderer_->LastFrame().drawCalls + 1) << "all shadows in one draw";
+}
+
 TEST_F(GlRendererTest, RecolouringASharedMaterialRecoloursEveryPieceAtOnce) {
     Rgba felt = MaterialNamed("plane")->color;
     Picture before = Frame();
