@@ -1,6 +1,7 @@
 // The drag hint: placed once at the ball's screen height, then the press, pull and release
 // mime in an endless loop, all of it stopped by destroying the hint.
 #include "support/CaseName.h"
+#include "support/GameHarness.h"
 #include "support/GameScene.h"
 
 #include "flow/LevelManager.h"
@@ -9,8 +10,13 @@
 #include "platform/ui/UiRect.h"
 #include "play/Ball.h"
 #include "play/TutorialAnimation.h"
+#include "ui/BaseScreen.h"
+#include "ui/UiManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace rv::test {
 namespace {
@@ -141,6 +147,78 @@ INSTANTIATE_TEST_SUITE_P(Phases, HintDestroyed,
                                            DestroyCase{"press", 0.6f}, DestroyCase{"pull", 1.0f},
                                            DestroyCase{"release", 1.4f}),
                          CaseName());
+
+// ---------------------------------------------------------------------------------------
+// The game scene's hint on several window sizes: at the ball's height, and its offset, size
+// and pull the same share of the UI, converted through the canvas scale.
+
+class GameSceneHint : public ::testing::TestWithParam<Screen> {};
+
+// Frames until done() holds; the frames it took, or -1.
+int FramesUntil(GameHarness& game, const std::function<bool()>& done, int maxFrames) {
+    for (int f = 1; f <= maxFrames; ++f) {
+        game.Frames(1);
+        if (done()) {
+            return f;
+        }
+    }
+    return -1;
+}
+
+TEST_P(GameSceneHint, SitsAtTheBallAndKeepsItsShareOfTheUi) {
+    const Screen screen = GetParam();
+    GameHarness game(std::string(ROLVANE_SOURCE_DIR) + "/assets/scene/game.json", "", 1,
+                     {2026, 12, 22, 10, 0, 0}, {}, screen);
+    ASSERT_TRUE(game.loaded) << game.ErrorText();
+    game.Start();
+    game.Frames(1);
+    UiManager* ui = game.Find<UiManager>("/ShotInput/Surface/GameUi");
+    ASSERT_TRUE(ui && ui->CurrentScreen());
+    TutorialAnimation* hint =
+        ui->CurrentScreen()->Object().GetComponentInChildren<TutorialAnimation>();
+    ASSERT_NE(hint, nullptr);
+    UiImage* image = hint->tutorialImage.Get();
+    UiRect* rect = image->Object().GetComponent<UiRect>();
+    int frames = FramesUntil(
+        game, [&] { return image->enabled; }, 300);
+    ASSERT_GT(frames, 0) << "the mime starts";
+    // The UI's units on this window: the canvas matches the reference height.
+    float reference = UiManager::IsTabletShaped(screen.width, screen.height)
+                          ? ui->ipadReferenceResolution.y
+                          : 960.0f;
+    float pixelsPerUnit = float(screen.height) / reference;
+    auto pivotY = [&] {
+        Vec2 min, max;
+        rect->Placement().ScreenBounds(min, max);
+        return min.y + rect->pivot.y * (max.y - min.y);
+    };
+    Camera* camera = game.engine().render.MainCamera();
+    float ballY = camera
+                      ->WorldToScreenPoint(
+                          LevelManager::Instance()->CurrentBall()->Object().transform.Position())
+                      .y;
+    EXPECT_NEAR(pivotY(), ballY + hint->ballYOffset * pixelsPerUnit, 1.5f);
+    Vec2 min, max;
+    rect->Placement().ScreenBounds(min, max);
+    float scale = hint->Object().transform.LocalScale().y;
+    EXPECT_NEAR((max.y - min.y) / scale, rect->sizeDelta.y * pixelsPerUnit, 1.0f);
+    // Over one mime the fingertip goes down the authored distance in UI units.
+    float start = pivotY();
+    float lowest = start;
+    for (int f = 0; f < 90 && image->enabled; ++f) {
+        game.Frames(1);
+        lowest = std::min(lowest, pivotY());
+    }
+    EXPECT_NEAR(start - lowest, hint->yAnimationDistance * pixelsPerUnit, 2.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, GameSceneHint,
+                         ::testing::Values(Screen{540, 960, 1}, Screen{1080, 1920, 1},
+                                           Screen{1280, 720, 1}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 } // namespace
 } // namespace rv::test
