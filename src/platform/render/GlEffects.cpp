@@ -10,22 +10,6 @@
 
 namespace rv {
 
-namespace {
-
-const void* Offset(size_t bytes) {
-    return reinterpret_cast<const void*>(bytes);
-}
-
-} // namespace
-
-GlEffects::~GlEffects() {
-    if (gl_ && vao_) {
-        gl_->DeleteVertexArrays(1, &vao_);
-        gl_->DeleteBuffers(1, &vertexBuffer_);
-        gl_->DeleteBuffers(1, &indexBuffer_);
-    }
-}
-
 bool GlEffects::Init(const GlApi& gl, bool gles, const std::string& shaderFolder,
                      std::string& error) {
     gl_ = &gl;
@@ -34,21 +18,17 @@ bool GlEffects::Init(const GlApi& gl, bool gles, const std::string& shaderFolder
                        error)) {
         return false;
     }
-    gl.GenVertexArrays(1, &vao_);
-    gl.GenBuffers(1, &vertexBuffer_);
-    gl.GenBuffers(1, &indexBuffer_);
-    gl.BindVertexArray(vao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    mesh_.Create(gl);
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                           Offset(offsetof(Vertex, position)));
+                           GlStreamMesh::AttributeOffset(offsetof(Vertex, position)));
     gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, uv)));
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                           GlStreamMesh::AttributeOffset(offsetof(Vertex, uv)));
     gl.EnableVertexAttribArray(2);
     gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                           Offset(offsetof(Vertex, color)));
-    gl.BindVertexArray(0);
+                           GlStreamMesh::AttributeOffset(offsetof(Vertex, color)));
+    mesh_.Unbind();
     vertices_.reserve(4096);
     indices_.reserve(6144);
     return true;
@@ -133,23 +113,8 @@ int GlEffects::Draw(const EffectWorld& effects, const Mat4& viewProjection, Vec3
         return 0;
     }
     const GlApi& gl = *gl_;
-    gl.BindVertexArray(vao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    if (vertices_.size() > vertexCapacity_) {
-        vertexCapacity_ = std::max(vertices_.size(), vertexCapacity_ * 2);
-        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCapacity_ * sizeof(Vertex)), nullptr,
-                      GL_STREAM_DRAW);
-    }
-    gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices_.size() * sizeof(Vertex)),
-                     vertices_.data());
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    if (indices_.size() > indexCapacity_) {
-        indexCapacity_ = std::max(indices_.size(), indexCapacity_ * 2);
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCapacity_ * sizeof(uint32_t)),
-                      nullptr, GL_STREAM_DRAW);
-    }
-    gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices_.size() * sizeof(uint32_t)),
-                     indices_.data());
+    mesh_.Upload(vertices_.data(), vertices_.size() * sizeof(Vertex), indices_.data(),
+                 indices_.size());
 
     gl.UseProgram(program_.Id());
     gl.UniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.m);
@@ -161,7 +126,7 @@ int GlEffects::Draw(const EffectWorld& effects, const Mat4& viewProjection, Vec3
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.DrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT, nullptr);
     gl.DepthMask(GL_TRUE);
-    gl.BindVertexArray(0);
+    mesh_.Unbind();
     return 1;
 }
 

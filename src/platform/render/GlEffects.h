@@ -5,6 +5,7 @@
 #include "platform/math/Mat4.h"
 #include "platform/render/GlApi.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/GlStreamMesh.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,6 @@ public:
     GlEffects() = default;
     GlEffects(const GlEffects&) = delete;
     GlEffects& operator=(const GlEffects&) = delete;
-    ~GlEffects();
 
     bool Init(const GlApi& gl, bool gles, const std::string& shaderFolder, std::string& error);
     // Depth test on (effects hide behind the table), depth writes off; returns the draw
@@ -39,8 +39,7 @@ private:
     GlProgram program_;
     GLint viewProjection_ = -1;
     bool compileFailed_ = false;
-    GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
-    size_t vertexCapacity_ = 0, indexCapacity_ = 0;
+    GlStreamMesh mesh_;
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
 };

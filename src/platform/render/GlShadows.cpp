@@ -12,10 +12,6 @@ namespace rv {
 
 namespace {
 
-const void* Offset(size_t bytes) {
-    return reinterpret_cast<const void*>(bytes);
-}
-
 // Just above the felt, so that the depth test does not fight it.
 constexpr float LIFT = 0.006f;
 // Points on each quarter circle of a corner.
@@ -48,14 +44,6 @@ Vec2 OutlinePoint(const BlobShadow& shadow, int index, float grow) {
 
 } // namespace
 
-GlShadows::~GlShadows() {
-    if (gl_ && vao_) {
-        gl_->DeleteVertexArrays(1, &vao_);
-        gl_->DeleteBuffers(1, &vertexBuffer_);
-        gl_->DeleteBuffers(1, &indexBuffer_);
-    }
-}
-
 bool GlShadows::Init(const GlApi& gl, bool gles, const std::string& shaderFolder,
                      std::string& error) {
     gl_ = &gl;
@@ -65,19 +53,14 @@ bool GlShadows::Init(const GlApi& gl, bool gles, const std::string& shaderFolder
     }
     viewProjection_ = program_.Uniform("uViewProjection");
     color_ = program_.Uniform("uColor");
-    gl.GenVertexArrays(1, &vao_);
-    gl.GenBuffers(1, &vertexBuffer_);
-    gl.GenBuffers(1, &indexBuffer_);
-    gl.BindVertexArray(vao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    mesh_.Create(gl);
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                           Offset(offsetof(Vertex, position)));
+                           GlStreamMesh::AttributeOffset(offsetof(Vertex, position)));
     gl.EnableVertexAttribArray(1);
     gl.VertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                           Offset(offsetof(Vertex, alpha)));
-    gl.BindVertexArray(0);
+                           GlStreamMesh::AttributeOffset(offsetof(Vertex, alpha)));
+    mesh_.Unbind();
     vertices_.reserve(32 * (1 + RINGS * OUTLINE_POINTS));
     indices_.reserve(32 * 3 * (2 * RINGS - 1) * OUTLINE_POINTS);
     return true;
@@ -131,23 +114,8 @@ int GlShadows::Draw(const std::vector<MeshRenderer*>& renderers, const LightingS
         return 0;
     }
     const GlApi& gl = *gl_;
-    gl.BindVertexArray(vao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    if (vertices_.size() > vertexCapacity_) {
-        vertexCapacity_ = std::max(vertices_.size(), vertexCapacity_ * 2);
-        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCapacity_ * sizeof(Vertex)), nullptr,
-                      GL_STREAM_DRAW);
-    }
-    gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices_.size() * sizeof(Vertex)),
-                     vertices_.data());
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    if (indices_.size() > indexCapacity_) {
-        indexCapacity_ = std::max(indices_.size(), indexCapacity_ * 2);
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCapacity_ * sizeof(uint32_t)),
-                      nullptr, GL_STREAM_DRAW);
-    }
-    gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices_.size() * sizeof(uint32_t)),
-                     indices_.data());
+    mesh_.Upload(vertices_.data(), vertices_.size() * sizeof(Vertex), indices_.data(),
+                 indices_.size());
 
     gl.UseProgram(program_.Id());
     gl.UniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.m);
@@ -160,7 +128,7 @@ int GlShadows::Draw(const std::vector<MeshRenderer*>& renderers, const LightingS
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     gl.DrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT, nullptr);
     gl.DepthMask(GL_TRUE);
-    gl.BindVertexArray(0);
+    mesh_.Unbind();
     return 1;
 }
 

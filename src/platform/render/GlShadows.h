@@ -8,6 +8,7 @@
 #include "platform/math/Mat4.h"
 #include "platform/render/GlApi.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/GlStreamMesh.h"
 
 #include <string>
 #include <vector>
@@ -23,7 +24,6 @@ public:
     GlShadows() = default;
     GlShadows(const GlShadows&) = delete;
     GlShadows& operator=(const GlShadows&) = delete;
-    ~GlShadows();
 
     bool Init(const GlApi& gl, bool gles, const std::string& shaderFolder, std::string& error);
     // Returns the draw calls made (0 or 1).
@@ -41,8 +41,7 @@ private:
     const GlApi* gl_ = nullptr;
     GlProgram program_;
     GLint viewProjection_ = -1, color_ = -1;
-    GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
-    size_t vertexCapacity_ = 0, indexCapacity_ = 0;
+    GlStreamMesh mesh_;
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
 };
