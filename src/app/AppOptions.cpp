@@ -194,6 +194,18 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
     auto* piece = solve->add_option("--piece", s.piece, "Piece template to solve");
     auto* all = solve->add_flag("--all", s.all, "Solve every piece of every pool, print a table");
     piece->excludes(all);
+    auto* levelsFlag = solve->add_flag(
+        "--levels", s.levels,
+        "Print each level's chance to be won at its first attempt (pieces from the shot book, "
+        "the others swept)");
+    levelsFlag->excludes(piece)->excludes(all);
+    solve
+        ->add_option("--spread", s.spread,
+                     "With --levels: the player's aim error, a share of the angle and pull "
+                     "ranges (0 to 1)")
+        ->check(CLI::Range(0.0f, 1.0f))
+        ->needs(levelsFlag)
+        ->capture_default_str();
     solve->add_option("--angles", s.angles, "Angles over the drag's range")
         ->check(CLI::Range(1, 2000))
         ->capture_default_str();
@@ -248,8 +260,9 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
     }
     LocalAdSettings::ParseFill(ads, options.adsFill);
     options.solve = solve->parsed();
-    if (options.solve && s.piece.empty() && !s.all) {
-        err << "rolvane solve: name a piece with --piece NAME, or solve them all with --all\n";
+    if (options.solve && s.piece.empty() && !s.all && !s.levels) {
+        err << "rolvane solve: name a piece with --piece NAME, solve them all with --all, or "
+               "rate the levels with --levels\n";
         return 2;
     }
     if (options.solve && size_t(s.angles) * size_t(s.pulls) * size_t(s.moments) > 4000000) {

@@ -39,14 +39,14 @@ std::map<std::string, int> StoredValues(const fs::path& db) {
     return values;
 }
 
-// A data folder whose player has completed level 20, so the next level is drawn, not prebuilt.
-fs::path DataFolderAtLevel21(const std::string& name) {
+// A data folder whose player has completed level 40, so the next level is drawn, not prebuilt.
+fs::path DataFolderAtLevel41(const std::string& name) {
     fs::path dir = fs::path(::testing::TempDir()) / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ostringstream messages;
     auto store = KeyValueStore::Open((dir / "store.db").string(), messages);
-    store->SetInt(LevelManager::LAST_COMPLETED_LEVEL_NUMBER_KEY, 20);
+    store->SetInt(LevelManager::LAST_COMPLETED_LEVEL_NUMBER_KEY, 40);
     EXPECT_TRUE(store->Flush()) << messages.str();
     return dir;
 }
@@ -84,10 +84,10 @@ int RunUntilSignal(const fs::path& data, int signal, const std::string& extraEnv
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A signal ended the game without the save a clean quit makes: the draw of level 21 and the
+// A signal ended the game without the save a clean quit makes: the draw of level 41 and the
 // attempt counted were lost.
 TEST(QuitSignalTest, ASignalInTheMiddleOfALevelKeepsWhatACleanQuitKeeps) {
-    fs::path clean = DataFolderAtLevel21("quit-clean");
+    fs::path clean = DataFolderAtLevel41("quit-clean");
     RunResult quit = RunRolvane("--headless --frames 120 --seed 5 --data-dir " + clean.string());
     ASSERT_EQ(quit.status, 0) << quit.output;
     std::map<std::string, int> expected = StoredValues(clean / "store.db");
@@ -105,7 +105,7 @@ TEST(QuitSignalTest, ASignalInTheMiddleOfALevelKeepsWhatACleanQuitKeeps) {
         {"SIGTERM in a window", SIGTERM, "SDL_VIDEODRIVER=offscreen"},
     };
     for (const Case& c : cases) {
-        fs::path data = DataFolderAtLevel21(std::string("quit-signal-") + std::to_string(c.signal) +
+        fs::path data = DataFolderAtLevel41(std::string("quit-signal-") + std::to_string(c.signal) +
                                             (c.env.empty() ? "" : "-window"));
         EXPECT_EQ(RunUntilSignal(data, c.signal, c.env), 0) << c.name;
         EXPECT_EQ(StoredValues(data / "store.db"), expected) << c.name;

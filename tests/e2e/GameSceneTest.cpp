@@ -176,7 +176,7 @@ TEST_F(GameSceneFixture, AStopAFallAndAnExitEachLoseTheAttemptOnce) {
 
 TEST_F(GameSceneFixture, RestartRebuildsAndContinueRecreatesTheCurrentPiece) {
     // A drawn level past the table.
-    LevelManager& manager = Launch(14);
+    LevelManager& manager = Launch(34);
     std::vector<std::string> drawn = PieceNames();
     ASSERT_EQ(drawn.size(), 4u);
     SinkCurrentStage();
@@ -206,7 +206,7 @@ TEST_F(GameSceneFixture, RestartRebuildsAndContinueRecreatesTheCurrentPiece) {
     EXPECT_EQ(PieceNames(), drawn);
     EXPECT_EQ(manager.currentStageNumber, 1);
     LevelManager& relaunched = Launch();
-    EXPECT_EQ(relaunched.LastCompletedLevelNumber(), 14);
+    EXPECT_EQ(relaunched.LastCompletedLevelNumber(), 34);
     EXPECT_EQ(PieceNames(), drawn);
 }
 
@@ -258,7 +258,7 @@ TEST(GameSceneAppTest, GenerateStagesWithOneSeedLeavesTheSameFile) {
     for (int run = 0; run < 2; ++run) {
         RunResult r = RunRolvane("generate-stages --scene " + scene.string() + " --seed 2026");
         ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_NE(r.output.find("prebuilt table of 10 levels"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("prebuilt table of 30 levels"), std::string::npos) << r.output;
         // The shipped table is the one this seed makes.
         EXPECT_EQ(ReadFile(scene), authored) << "run " << run;
     }

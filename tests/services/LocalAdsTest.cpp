@@ -330,10 +330,10 @@ TEST_F(AdsRun, AdsJsonlShowsTheStartUpInOrderThenTheBannerFromEnoughLevels) {
 }
 
 TEST_F(AdsRun, HowAdsFillNeverChangesTheGamesDraws) {
-    // Level 7 lies beyond the prebuilt table, so its pieces are drawn.
+    // Level 37 lies beyond the prebuilt table, so its pieces are drawn.
     std::vector<std::vector<json>> levels;
     for (const char* ads : {"always", "never", "fill=0.3"}) {
-        std::string dir = DataDir(std::string("draws-") + ads, 6);
+        std::string dir = DataDir(std::string("draws-") + ads, 36);
         fs::path trace = fs::path(dir) / "trace.jsonl";
         RunResult run = RunRolvane("--headless --frames 400 --seed 9 --ads " + std::string(ads) +
                                    " --data-dir " + dir + " --trace " + trace.string());

@@ -10,11 +10,15 @@
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/services/AnalyticsServices.h"
+#include "platform/store/KeyValueStore.h"
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <iostream>
 #include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +49,13 @@ void BM_AutoplayLiveHeap(benchmark::State& state) {
         engine.SetRandom(std::make_unique<rv::SeededRandom>(5));
         engine.SetLocalTime(
             std::make_unique<rv::SteppedLocalTime>(rv::DateTime{2026, 12, 22, 10, 0, 0}));
+        // A store on disk and analytics written to files, as the executable has them.
+        std::filesystem::path data =
+            std::filesystem::temp_directory_path() / ("rolvane-heap-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        engine.SetStore(rv::KeyValueStore::Open((data / "store.db").string(), std::cerr));
+        engine.SetAnalytics(rv::AnalyticsServices::InFolder(data.string()));
         rv::LoadErrors errors;
         if (!engine.LoadScene(scene, errors)) {
             state.SkipWithError("the game scene does not load");
@@ -78,6 +89,9 @@ void BM_AutoplayLiveHeap(benchmark::State& state) {
             state.SkipWithError("the bot did not reach level 100");
             return;
         }
+        engine.Quit();
+        std::filesystem::remove_all(data);
+        std::cerr << "live heap: " << first << " KB at level 40, " << last << " KB at level 100\n";
         state.counters["heap_level_40_kb"] = first;
         state.counters["heap_level_100_kb"] = last;
         state.counters["growth_kb"] = last - first;

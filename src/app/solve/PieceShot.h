@@ -5,7 +5,9 @@
 
 #include "app/solve/ForgivingShot.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace rv {
 
@@ -24,6 +26,18 @@ struct PieceShot {
     float pullTolerance = 0;
     ShotSpace space;
     std::string problem;
+    // The grid's wins at the shot's moment, index pull * gridAngles + angle, and the grid
+    // cell of the shot.
+    int gridAngles = 0;
+    int gridPulls = 0;
+    std::vector<uint8_t> wins;
+    int angleIndex = 0;
+    int pullIndex = 0;
+
+    // The chance that a shot aimed here wins when the angle and the pull each stray by a
+    // normal error of `spread` times their range (clamped to it, as the drag is): the mass of
+    // that error over the winning cells of the grid.
+    double ChanceWithin(float spread) const;
 
     // From a finished sweep of the piece.
     static PieceShot FromSweep(const SweepResult& sweep, const ForgivingShot& best,

@@ -100,8 +100,42 @@ bool ReadScene(const std::filesystem::path& path, SceneText& scene, int depth,
     return true;
 }
 
+// Four cells a hex digit, first cell in the lowest bit.
+std::string WinsText(const std::vector<uint8_t>& wins) {
+    std::string text;
+    for (size_t i = 0; i < wins.size(); i += 4) {
+        int digit = 0;
+        for (size_t b = 0; b < 4 && i + b < wins.size(); ++b) {
+            digit |= wins[i + b] ? 1 << b : 0;
+        }
+        text += "0123456789abcdef"[digit];
+    }
+    return text;
+}
+
+bool ReadWins(const std::string& text, size_t count, std::vector<uint8_t>& wins) {
+    if (text.size() != (count + 3) / 4) {
+        return false;
+    }
+    wins.assign(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        char c = text[i / 4];
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) {
+            return false;
+        }
+        wins[i] = (digit >> (i % 4)) & 1;
+    }
+    return true;
+}
+
 json ShotJson(const std::string& key, const PieceShot& s) {
     return json{{"key", key},
+                {"angles", s.gridAngles},
+                {"pulls", s.gridPulls},
+                {"angleIndex", s.angleIndex},
+                {"pullIndex", s.pullIndex},
+                {"wins", WinsText(s.wins)},
                 {"found", s.found},
                 {"angle", s.angle},
                 {"pull", s.pull},
@@ -181,6 +215,18 @@ bool ShotBook::Read(const std::string& path, std::string& problem) {
             s.pullTolerance = e.at("pullTolerance").get<float>();
             s.space = {e.at("minAngle").get<float>(), e.at("maxAngle").get<float>(),
                        e.at("minPull").get<float>(), s.period};
+            s.gridAngles = e.at("angles").get<int>();
+            s.gridPulls = e.at("pulls").get<int>();
+            s.angleIndex = e.at("angleIndex").get<int>();
+            s.pullIndex = e.at("pullIndex").get<int>();
+            if (s.gridAngles < 0 || s.gridPulls < 0 || s.gridAngles > 2000 || s.gridPulls > 2000 ||
+                s.angleIndex < 0 || s.pullIndex < 0 ||
+                (s.found && (s.angleIndex >= s.gridAngles || s.pullIndex >= s.gridPulls)) ||
+                !ReadWins(e.at("wins").get<std::string>(), size_t(s.gridAngles * s.gridPulls),
+                          s.wins)) {
+                problem = path + ": the entry of " + it.key() + " has a broken grid";
+                return false;
+            }
             if (!s.found) {
                 s.problem = "no shot of the solver's grid wins it";
             }

@@ -77,6 +77,8 @@ public:
     const LoadErrors& Errors() const { return errors_; }
     // Every piece of the easy, medium and hard pools, in that order.
     std::vector<PoolPiece> Pieces() const;
+    // The scene's stage generator: its pools, plans and prebuilt table.
+    const Generator* GetGenerator() const { return generator_; }
 
     // Builds a level of this piece alone; false with the reason when it is not a pool piece,
     // cannot be shot, or its movers share no period within LONGEST_COMMON_PERIOD.

@@ -6,8 +6,14 @@
 #include "app/solve/ShotSpacePicture.h"
 #include "app/solve/ShotSweep.h"
 
+#include "flow/Generator.h"
+#include "platform/core/RandomSource.h"
+
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 namespace rv {
@@ -121,10 +127,130 @@ void PrintTable(const std::vector<PieceRun>& runs, std::ostream& out) {
     }
 }
 
+int SceneProblems(const ShotSolver& probe, const std::string& scenePath, std::ostream& err) {
+    probe.Errors().Print(err);
+    err << "rolvane solve: the scene " << scenePath << " has " << probe.Errors().Count()
+        << (probe.Errors().Count() == 1 ? " problem\n" : " problems\n");
+    return 2;
+}
+
+// The game's own draw of a position's pool, over every value its random draw can take.
+std::array<double, 3> TypeShares(const Generator::GenerationLevelInfo& info) {
+    struct Fixed : RandomSource {
+        int value = 0;
+        int Range(int min, int max) override { return max > min ? value : min; }
+    } fixed;
+    std::array<double, 3> shares{};
+    int total = std::max(1, info.easyLevelWeight + info.mediumLevelWeight + info.hardLevelWeight);
+    for (fixed.value = 0; fixed.value < total; ++fixed.value) {
+        shares[size_t(info.GetLevelTypeByWeight(fixed))] += 1.0 / double(total);
+    }
+    return shares;
+}
+
+int RunLevels(const std::string& scenePath, const SolveOptions& options, std::ostream& out,
+              std::ostream& err) {
+    std::vector<PoolPiece> pieces;
+    std::vector<std::vector<std::string>> table;
+    Generator::GenerationStageInfo last;
+    {
+        ShotSolver probe(scenePath);
+        if (!probe.Loaded()) {
+            return SceneProblems(probe, scenePath, err);
+        }
+        pieces = probe.Pieces();
+        const Generator* generator = probe.GetGenerator();
+        for (const Generator::Stage& stage : generator->stages) {
+            table.emplace_back();
+            for (const TemplateRef& t : stage.levels) {
+                table.back().push_back(t ? t.Name() : "");
+            }
+        }
+        if (generator->generationStageInfos.empty()) {
+            err << "rolvane solve: the generator has no plans for the levels after its table\n";
+            return 2;
+        }
+        last = generator->generationStageInfos.back();
+    }
+    std::string bookPath = options.book.empty() ? ShotBook::PathBeside(scenePath) : options.book;
+    ShotBook book;
+    std::map<std::string, std::string> keys;
+    std::string problem;
+    if (!ShotBook::PieceKeys(scenePath, keys, problem) || !book.Read(bookPath, problem)) {
+        err << "rolvane solve: " << problem << "\n";
+        return 2;
+    }
+    std::map<std::string, PieceShot> shots;
+    std::map<std::string, std::vector<double>> pools;
+    bool swept = false;
+    SweepGrid grid{options.angles, options.pulls, options.moments};
+    for (const PoolPiece& piece : pieces) {
+        if (const PieceShot* fresh = book.Fresh(piece.name, keys[piece.name])) {
+            shots[piece.name] = *fresh;
+        } else {
+            err << "rolvane solve: the shot book has no entry for " << piece.name
+                << " as it stands; sweeping it\n";
+            PieceShot shot = PieceShot::Solve(scenePath, piece.name, grid, options.workers);
+            if (!shot.solved) {
+                err << "rolvane solve: " << piece.name << ": " << shot.problem << "\n";
+                return 1;
+            }
+            book.Set(piece.name, keys[piece.name], shot);
+            shots[piece.name] = shot;
+            swept = true;
+        }
+        pools[piece.pool].push_back(shots[piece.name].ChanceWithin(options.spread));
+    }
+    if (swept && !options.book.empty() && !book.Write(bookPath, problem)) {
+        err << "rolvane solve: " << problem << "\n";
+        return 1;
+    }
+    out << "Chance to win each level at its first attempt, aiming each piece's most forgiving "
+           "shot with an error of "
+        << Fixed(options.spread * 100, 1) << " % of the angle and the pull ranges:\n";
+    char line[128];
+    std::snprintf(line, sizeof line, "%5s  %6s  %7s  %s\n", "level", "stages", "chance", "pieces");
+    out << line;
+    for (size_t level = 0; level < table.size(); ++level) {
+        double chance = 1;
+        std::string names;
+        for (const std::string& name : table[level]) {
+            auto shot = shots.find(name);
+            chance *= shot == shots.end() ? 0 : shot->second.ChanceWithin(options.spread);
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        std::snprintf(line, sizeof line, "%5zu  %6zu  %5.1f %%  ", level + 1, table[level].size(),
+                      chance * 100);
+        out << line << names << "\n";
+    }
+    // Positions are drawn one by one, so the chance of a drawn level is the product of each
+    // position's average over its pools.
+    auto mean = [&](const char* pool) {
+        const std::vector<double>& c = pools[pool];
+        double sum = 0;
+        for (double x : c) {
+            sum += x;
+        }
+        return c.empty() ? 0.0 : sum / double(c.size());
+    };
+    double drawn = 1;
+    for (const Generator::GenerationLevelInfo& info : last.generationLevelInfos) {
+        std::array<double, 3> shares = TypeShares(info);
+        drawn *= shares[0] * mean("easy") + shares[1] * mean("medium") + shares[2] * mean("hard");
+    }
+    out << "levels after " << table.size() << ", drawn from the last plan ("
+        << last.generationLevelInfos.size() << " pieces): " << Fixed(drawn * 100, 1)
+        << " % on average\n";
+    return 0;
+}
+
 } // namespace
 
 int SolveCommand::Run(const std::string& scenePath, const SolveOptions& options, std::ostream& out,
                       std::ostream& err) {
+    if (options.levels) {
+        return RunLevels(scenePath, options, out, err);
+    }
     std::vector<PoolPiece> pieces;
     {
         ShotSolver probe(scenePath);
@@ -184,9 +310,14 @@ int SolveCommand::Run(const std::string& scenePath, const SolveOptions& options,
         ShotBook book;
         std::map<std::string, std::string> keys;
         std::string problem;
-        if (!ShotBook::PieceKeys(scenePath, keys, problem) || !book.Read(options.book, problem)) {
+        if (!ShotBook::PieceKeys(scenePath, keys, problem)) {
             err << "rolvane solve: " << problem << "\n";
             return 1;
+        }
+        if (!book.Read(options.book, problem)) {
+            // Every entry can be swept again; the sweeps just made are not thrown away.
+            err << "rolvane solve: " << problem << "; it is written anew\n";
+            book = ShotBook();
         }
         for (const PieceRun& run : runs) {
             book.Set(run.piece.name, keys[run.piece.name],

@@ -16,6 +16,10 @@ struct SolveOptions {
     int workers = 0; // 0: one per core
     // One piece: the picture file. All pieces: a folder, one picture per piece.
     std::string png;
+    // Each level's chance to be won at its first attempt, for a player whose angle and pull
+    // stray by `spread` of their ranges.
+    bool levels = false;
+    float spread = 0.02f;
     // The shot book to bring up to date with the solved pieces; empty: none.
     std::string book;
 };

@@ -224,7 +224,12 @@ TEST_F(SolveCommandTest, BadRequestsSayWhatIsWrong) {
         std::string message;
     };
     const Case cases[] = {
-        {"solve", "name a piece with --piece NAME, or solve them all with --all"},
+        {"solve", "name a piece with --piece NAME, solve them all with --all, or rate the levels "
+                  "with --levels"},
+        {"solve --levels --all", "excludes"},
+        {"solve --levels --piece Easy_Pair", "excludes"},
+        {"solve --all --spread 0.1", "requires --levels"},
+        {"solve --levels --spread 1.5", "--spread"},
         {"solve --piece Nope", "'Nope' is not a piece of the scene's pools; they are: "
                                "Easy_Straight Easy_Pair"},
         {"solve --piece Easy_Pair --all", "excludes"},
