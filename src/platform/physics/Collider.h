@@ -53,6 +53,10 @@ public:
     virtual Vec3 ShapeCenter() const { return {}; }
     // The authored numbers the shape is made of; a change of any rebuilds it.
     virtual void ShapeKey(std::vector<float>& key) const = 0;
+    // Whether the shape costs enough to build (triangles, their tree and edge map) that
+    // colliders of one type with the same key and scale share one, kept by the world for
+    // later copies.
+    virtual bool SharesShape() const { return false; }
 
 private:
     friend class PhysicsWorld;
@@ -85,7 +89,7 @@ private:
     Vec3 placedPosition_{};
     Quat placedRotation_{};
     Vec3 placedScale_{};
-    std::unique_ptr<PhysicsShape> shape_;
+    std::shared_ptr<const PhysicsShape> shape_;
     // The static solid or the trigger volume; a body's solid part lives in its compound.
     std::unique_ptr<btCollisionObject> object_;
 };

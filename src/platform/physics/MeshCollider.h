@@ -33,6 +33,7 @@ public:
     void Load(FieldReader& reader) override;
     std::unique_ptr<PhysicsShape> BuildShape(Vec3 scale, bool convexOnly) const override;
     void ShapeKey(std::vector<float>& key) const override;
+    bool SharesShape() const override { return true; }
 };
 
 } // namespace rv

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <typeinfo>
 
 namespace rv {
 
@@ -247,7 +248,36 @@ struct PhysicsWorld::Bullet {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     // Shapes replaced during a sync, kept until no compound can point at them any more.
-    std::vector<std::unique_ptr<PhysicsShape>> retired;
+    std::vector<std::shared_ptr<const PhysicsShape>> retired;
+    // Shapes that copies share, by the collider type, whether convex, scale and key.
+    struct ShapeKey {
+        const std::type_info* type = nullptr;
+        bool convexOnly = false;
+        std::vector<float> numbers;
+        bool operator<(const ShapeKey& o) const {
+            if (type != o.type) {
+                return type->before(*o.type);
+            }
+            if (convexOnly != o.convexOnly) {
+                return convexOnly < o.convexOnly;
+            }
+            return numbers < o.numbers;
+        }
+    };
+    std::map<ShapeKey, std::shared_ptr<const PhysicsShape>> shared;
+    std::shared_ptr<const PhysicsShape> Build(const Collider& c, const std::vector<float>& key,
+                                              Vec3 scale, bool convexOnly) {
+        if (!c.SharesShape()) {
+            return c.BuildShape(scale, convexOnly);
+        }
+        ShapeKey k{&typeid(c), convexOnly, key};
+        k.numbers.insert(k.numbers.end(), {scale.x, scale.y, scale.z});
+        auto it = shared.find(k);
+        if (it == shared.end()) {
+            it = shared.emplace(std::move(k), c.BuildShape(scale, convexOnly)).first;
+        }
+        return it->second;
+    }
     // Scratch for a collider's shape key, and for the colliders synced in a step.
     std::vector<float> key;
     std::vector<Collider*> syncing;
@@ -545,7 +575,7 @@ void PhysicsWorld::SyncCollider(Collider* c, uint64_t version) {
             if (c->shape_) {
                 bullet_->retired.push_back(std::move(c->shape_));
             }
-            c->shape_ = c->BuildShape(placement.scale, convexOnly);
+            c->shape_ = bullet_->Build(*c, key, placement.scale, convexOnly);
             c->builtKey_ = key;
             c->builtScale_ = placement.scale;
             c->builtConvexOnly_ = convexOnly;
