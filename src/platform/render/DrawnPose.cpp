@@ -25,13 +25,17 @@ DrawnPose DrawnPose::Of(const Transform& transform, const Rigidbody* body) {
     return {drawnPosition + turn * (stepped.position - bodyPosition), turn * stepped.rotation};
 }
 
-DrawnPose DrawnPoseSource::Of(const Transform& transform) const {
+const Rigidbody* DrawnPoseSource::Body(const Transform& transform) const {
     if (!looked_ || transform.Parent() != parent_) {
         looked_ = true;
         parent_ = transform.Parent();
         body_ = transform.Object().GetComponentInParent<Rigidbody>();
     }
-    return DrawnPose::Of(transform, body_.Get());
+    return body_.Get();
+}
+
+DrawnPose DrawnPoseSource::Of(const Transform& transform) const {
+    return DrawnPose::Of(transform, Body(transform));
 }
 
 } // namespace rv

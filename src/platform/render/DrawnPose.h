@@ -25,6 +25,8 @@ struct DrawnPose {
 class DrawnPoseSource {
 public:
     DrawnPose Of(const Transform& transform) const;
+    // The nearest Rigidbody at or above the transform's object, or null.
+    const Rigidbody* Body(const Transform& transform) const;
 
 private:
     mutable Handle<Rigidbody> body_;

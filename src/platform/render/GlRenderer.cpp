@@ -223,34 +223,71 @@ void GlRenderer::DrawScene(Scene& scene, const Camera& camera) {
     Vec3 eye = camera.DrawnPosition();
     Vec3 forward = camera.GetTransform().Forward();
 
-    opaque_.clear();
-    blended_.clear();
-    for (MeshRenderer* renderer : world.MeshRenderers()) {
-        if (!renderer->IsActiveAndEnabled()) {
-            continue;
-        }
+    // The table stands still: a renderer's instance is remade only when its pose, mesh,
+    // material or visibility changed, and the opaque list is re-sorted and uploaded only then.
+    const std::vector<MeshRenderer*>& renderers = world.MeshRenderers();
+    bool opaqueChanged = !opaqueUploaded_;
+    if (world.RenderersRevision() != cacheRevision_ || cache_.size() != renderers.size()) {
+        cacheRevision_ = world.RenderersRevision();
+        cache_.assign(renderers.size(), Cached{});
+        opaqueChanged = true;
+    }
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        MeshRenderer* renderer = renderers[i];
+        Cached& cached = cache_[i];
         const Mesh* mesh = renderer->GetMesh();
-        if (mesh == nullptr || mesh->data.indices.empty()) {
-            continue;
-        }
         const Material* material =
             renderer->material ? renderer->material.get() : &defaultMaterial_;
-        if (material->Blended() && material->color.a <= 0) {
+        bool blended = material->Blended();
+        bool drawn = renderer->IsActiveAndEnabled() && mesh != nullptr &&
+                     !mesh->data.indices.empty() && !(blended && material->color.a <= 0);
+        uint64_t version = renderer->GetTransform().WorldVersion();
+        // Under a moving body the drawn pose moves between steps too.
+        bool changed = cached.renderer != renderer || cached.drawn != drawn ||
+                       cached.material != material || cached.mesh != mesh ||
+                       cached.blended != blended ||
+                       (drawn && (cached.version != version || renderer->RidesABody()));
+        if (!changed) {
             continue;
         }
-        DrawnPose pose = renderer->Drawn();
-        Vec3 scale = renderer->GetTransform().LossyScale();
-        DrawItem item{material, mesh, Vec3::Dot(pose.position - eye, forward), {}};
-        Mat4 model = Mat4::FromTrs(pose.position, pose.rotation, scale);
-        std::copy(model.m, model.m + 16, item.instance.columns);
-        item.instance.columns[3] = InverseSquare(scale.x);
-        item.instance.columns[7] = InverseSquare(scale.y);
-        item.instance.columns[11] = InverseSquare(scale.z);
-        (material->Blended() ? blended_ : opaque_).push_back(item);
+        if ((cached.drawn && !cached.blended) || (drawn && !blended)) {
+            opaqueChanged = true;
+        }
+        cached = {renderer, version, material, mesh, drawn, blended, {}, {}};
+        if (drawn) {
+            DrawnPose pose = renderer->Drawn();
+            cached.position = pose.position;
+            Vec3 scale = renderer->GetTransform().LossyScale();
+            Mat4 model = Mat4::FromTrs(pose.position, pose.rotation, scale);
+            std::copy(model.m, model.m + 16, cached.instance.columns);
+            cached.instance.columns[3] = InverseSquare(scale.x);
+            cached.instance.columns[7] = InverseSquare(scale.y);
+            cached.instance.columns[11] = InverseSquare(scale.z);
+        }
     }
-    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.material != b.material ? a.material < b.material : a.mesh->id < b.mesh->id;
-    });
+
+    blended_.clear();
+    if (opaqueChanged) {
+        opaque_.clear();
+    }
+    for (const Cached& cached : cache_) {
+        if (!cached.drawn || (!cached.blended && !opaqueChanged)) {
+            continue;
+        }
+        DrawItem item{cached.material, cached.mesh, cached.position, 0, cached.instance};
+        (cached.blended ? blended_ : opaque_).push_back(item);
+    }
+    for (DrawItem& item : opaque_) {
+        item.depth = Vec3::Dot(item.position - eye, forward);
+    }
+    for (DrawItem& item : blended_) {
+        item.depth = Vec3::Dot(item.position - eye, forward);
+    }
+    if (opaqueChanged) {
+        std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+            return a.material != b.material ? a.material < b.material : a.mesh->id < b.mesh->id;
+        });
+    }
     // Far to near, so that nearer blended surfaces cover farther ones. (Not stable_sort: it
     // allocates.)
     std::sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -260,30 +297,48 @@ void GlRenderer::DrawScene(Scene& scene, const Camera& camera) {
         return a.material != b.material ? a.material < b.material : a.mesh->id < b.mesh->id;
     });
 
+    // Opaque instances first, the blended after them; the opaque part goes up again only
+    // when it changed.
+    size_t firstStaged = opaqueChanged ? 0 : opaque_.size();
     staging_.clear();
-    for (const DrawItem& item : opaque_) {
-        staging_.push_back(item.instance);
+    if (opaqueChanged) {
+        for (const DrawItem& item : opaque_) {
+            staging_.push_back(item.instance);
+        }
     }
     for (const DrawItem& item : blended_) {
         staging_.push_back(item.instance);
     }
     Mat4 viewProjection = camera.ProjectionMatrix() * camera.DrawnViewMatrix();
-    if (!staging_.empty()) {
-        DrawMeshes(scene, viewProjection, eye);
+    if (!opaque_.empty() || !blended_.empty()) {
+        DrawMeshes(scene, viewProjection, eye, firstStaged);
     }
     stats_.drawCalls += effects_.Draw(context.Get<EffectWorld>(), viewProjection, eye,
                                       camera.GetTransform().Rotation());
 }
 
-void GlRenderer::DrawMeshes(Scene& scene, const Mat4& viewProjection, Vec3 eye) {
+void GlRenderer::DrawMeshes(Scene& scene, const Mat4& viewProjection, Vec3 eye,
+                            size_t firstStaged) {
     gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    if (staging_.size() > instanceCapacity_) {
-        instanceCapacity_ = std::max(staging_.size(), instanceCapacity_ * 2);
+    size_t needed = opaque_.size() + blended_.size();
+    if (needed > instanceCapacity_) {
+        // A new store loses what was there: everything goes up again.
+        instanceCapacity_ = std::max(needed, instanceCapacity_ * 2);
         gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(Instance)), nullptr,
                        GL_STREAM_DRAW);
+        if (firstStaged > 0) {
+            staging_.insert(staging_.begin(), firstStaged, Instance{});
+            for (size_t i = 0; i < opaque_.size(); ++i) {
+                staging_[i] = opaque_[i].instance;
+            }
+            firstStaged = 0;
+        }
     }
-    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(staging_.size() * sizeof(Instance)),
-                      staging_.data());
+    if (!staging_.empty()) {
+        gl_.BufferSubData(GL_ARRAY_BUFFER, GLsizeiptr(firstStaged * sizeof(Instance)),
+                          GLsizeiptr(staging_.size() * sizeof(Instance)), staging_.data());
+    }
+    opaqueUploaded_ = true;
 
     const LightingSettings& light = scene.GetResources().Settings<LightingSettings>();
     gl_.UseProgram(meshProgram_.Id());

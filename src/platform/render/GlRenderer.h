@@ -21,6 +21,7 @@
 namespace rv {
 
 class Camera;
+class MeshRenderer;
 struct LightingSettings;
 struct UiDrawList;
 
@@ -70,7 +71,19 @@ private:
     struct DrawItem {
         const Material* material;
         const Mesh* mesh;
+        Vec3 position;
         float depth;
+        Instance instance;
+    };
+    // A mesh renderer as last drawn, kept while its pose (world version), mesh, material and
+    // visibility stay the same.
+    struct Cached {
+        const MeshRenderer* renderer = nullptr;
+        uint64_t version = 0;
+        const Material* material = nullptr;
+        const Mesh* mesh = nullptr;
+        bool drawn = false, blended = false;
+        Vec3 position;
         Instance instance;
     };
     // A run of items of one material and mesh: one instanced draw.
@@ -106,7 +119,9 @@ private:
     void ResolveSceneTarget(int width, int height);
     void DrawScene(Scene& scene, const Camera& camera);
     // The opaque and blended mesh batches of this frame's staged instances.
-    void DrawMeshes(Scene& scene, const Mat4& viewProjection, Vec3 eye);
+    // Uploads staging_ at instance firstStaged (the opaque instances before it are on the
+    // GPU already), then draws.
+    void DrawMeshes(Scene& scene, const Mat4& viewProjection, Vec3 eye, size_t firstStaged);
     // Splits sorted items into runs of one material and mesh.
     void MakeBatches(const std::vector<DrawItem>& items);
     void DrawBatches(const std::vector<DrawItem>& items, size_t firstInstance, bool blended);
@@ -142,6 +157,9 @@ private:
     std::vector<DrawItem> blended_;
     std::vector<Instance> staging_;
     std::vector<Batch> batches_;
+    std::vector<Cached> cache_;
+    uint64_t cacheRevision_ = ~uint64_t(0);
+    bool opaqueUploaded_ = false;
 
     AntiAliasing antiAliasing_ = AntiAliasing::None;
     int samples_ = 1;

@@ -41,6 +41,8 @@ public:
     Mat4 LocalToWorld() const;
     // The pose it is drawn at this frame, between physics steps.
     DrawnPose Drawn() const { return drawnPose_.Of(GetTransform()); }
+    // Whether it sits on or under a Rigidbody, whose drawn pose moves between steps.
+    bool RidesABody() const { return drawnPose_.Body(GetTransform()) != nullptr; }
 
 private:
     mutable std::shared_ptr<const Mesh> mesh_;

@@ -6,6 +6,7 @@
 #include "platform/render/UiDrawList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace rv {
@@ -15,8 +16,16 @@ class MeshRenderer;
 
 class RenderWorld {
 public:
-    void Add(MeshRenderer* renderer) { renderers_.push_back(renderer); }
-    void Remove(MeshRenderer* renderer) { Erase(renderers_, renderer); }
+    void Add(MeshRenderer* renderer) {
+        renderers_.push_back(renderer);
+        ++renderersRevision_;
+    }
+    void Remove(MeshRenderer* renderer) {
+        Erase(renderers_, renderer);
+        ++renderersRevision_;
+    }
+    // Changes whenever a mesh renderer comes or goes.
+    uint64_t RenderersRevision() const { return renderersRevision_; }
     void Add(Camera* camera) { cameras_.push_back(camera); }
     void Remove(Camera* camera) { Erase(cameras_, camera); }
 
@@ -34,6 +43,7 @@ private:
         list.erase(std::remove(list.begin(), list.end(), item), list.end());
     }
     std::vector<MeshRenderer*> renderers_;
+    uint64_t renderersRevision_ = 0;
     std::vector<Camera*> cameras_;
 };
 
