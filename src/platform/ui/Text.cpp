@@ -68,11 +68,36 @@ void Text::Paint(UiPainter& painter, const UiPlacement& p, float alpha) {
         return;
     }
     int pixelSize = Font::ClampPixelSize(int(std::lround(fontSize * p.canvasScale)));
-    // Atlas pixels to units.
-    float k = fontSize / float(pixelSize);
     std::shared_ptr<const Image> atlas = font->AtlasImage(pixelSize);
     painter.SetImage(atlas, true);
+    // Compared field by field: a copy of the text would allocate every frame.
+    const Layout& l = laidFor_;
+    if (l.text != text || l.font != font.get() || l.atlas != atlas.get() ||
+        l.fontSize != fontSize || l.lineSpacing != lineSpacing || l.alignment != alignment ||
+        l.verticalAlignment != verticalAlignment || !(l.origin == p.origin) ||
+        !(l.scale == p.scale) || !(l.rectMin == p.rectMin) || !(l.rectSize == p.rectSize) ||
+        l.canvasScale != p.canvasScale) {
+        LayOut(p, pixelSize);
+        laidFor_ = {text,        font.get(), atlas.get(),       fontSize,
+                    lineSpacing, alignment,  verticalAlignment, p.origin,
+                    p.scale,     p.rectMin,  p.rectSize,        p.canvasScale};
+    }
+    for (const Glyph& g : glyphs_) {
+        painter.AddQuad(g.min, g.max, g.uvMin, g.uvMax, c);
+    }
+    if (caret) {
+        painter.SetImage(nullptr);
+        float ascent = font->Ascent(fontSize), descent = font->Descent(fontSize);
+        Vec2 lowCorner{caretAt_.x, caretAt_.y - descent};
+        Vec2 highCorner{caretAt_.x + fontSize * CARET_WIDTH_EM, caretAt_.y + ascent};
+        painter.AddQuad(p.ToScreen(lowCorner), p.ToScreen(highCorner), {0, 0}, {1, 1}, c);
+    }
+}
 
+void Text::LayOut(const UiPlacement& p, int pixelSize) {
+    glyphs_.clear();
+    // Atlas pixels to units.
+    float k = fontSize / float(pixelSize);
     float ascent = font->Ascent(fontSize), descent = font->Descent(fontSize);
     float lineHeight = font->LineHeight(fontSize) * lineSpacing;
     float blockHeight = float(LineCount(text)) * lineHeight;
@@ -83,7 +108,6 @@ void Text::Paint(UiPainter& painter, const UiPlacement& p, float alpha) {
     // Glyphs sit in the middle of their line's height.
     float firstBaseline = top - (lineHeight - ascent - descent) * 0.5f - ascent;
 
-    Vec2 caretAt{};
     size_t start = 0;
     for (int line = 0;; ++line) {
         size_t end = text.find('\n', start);
@@ -109,23 +133,17 @@ void Text::Paint(UiPainter& painter, const UiPlacement& p, float alpha) {
                 Vec2 g0{at.x + glyph.min.x * k * p.scale.x, at.y + glyph.min.y * k * p.scale.y};
                 Vec2 g1{at.x + glyph.max.x * k * p.scale.x, at.y + glyph.max.y * k * p.scale.y};
                 if (glyph.max.x > glyph.min.x) {
-                    painter.AddQuad(g0, g1, glyph.uvMin, glyph.uvMax, c);
+                    glyphs_.push_back({g0, g1, glyph.uvMin, glyph.uvMax});
                 }
             }
             pen += font->Advance(codepoint, next, fontSize);
             codepoint = next;
         }
-        caretAt = {x + pen, baseline};
+        caretAt_ = {x + pen, baseline};
         if (end == std::string::npos) {
             break;
         }
         start = end + 1;
-    }
-    if (caret) {
-        painter.SetImage(nullptr);
-        Vec2 lowCorner{caretAt.x, caretAt.y - descent};
-        Vec2 highCorner{caretAt.x + fontSize * CARET_WIDTH_EM, caretAt.y + ascent};
-        painter.AddQuad(p.ToScreen(lowCorner), p.ToScreen(highCorner), {0, 0}, {1, 1}, c);
     }
 }
 

@@ -35,7 +35,27 @@ public:
     bool CaretVisible() const { return caretVisible_; }
 
 private:
+    // What the glyphs were last laid out for, and where they went (pixels), so that a text
+    // that did not change is not laid out again each frame.
+    struct Layout {
+        std::string text;
+        const Font* font = nullptr;
+        const Image* atlas = nullptr;
+        float fontSize = 0, lineSpacing = 0;
+        Align alignment = Align::Center;
+        VerticalAlign verticalAlignment = VerticalAlign::Middle;
+        Vec2 origin{}, scale{}, rectMin{}, rectSize{};
+        float canvasScale = 0;
+    };
+    struct Glyph {
+        Vec2 min, max, uvMin, uvMax;
+    };
+    void LayOut(const UiPlacement& p, int pixelSize);
+
     bool caretVisible_ = false;
+    Layout laidFor_;
+    std::vector<Glyph> glyphs_;
+    Vec2 caretAt_{}; // units
 };
 
 } // namespace rv

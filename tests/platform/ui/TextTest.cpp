@@ -114,5 +114,41 @@ TEST(TextTest, AlignmentPlacesTheLinesInTheRectangle) {
     EXPECT_GT(lines.top - lines.bottom, 2 * 40 * 0.9f);
 }
 
+// A text is laid out again only when something it depends on changed; each such change
+// shows on the next frame.
+TEST(TextTest, AKeptLayoutFollowsEveryChangeOfPlaceSizeFontAndWords) {
+    UiScene ui;
+    ui.engine.screen = {1080, 1920, 1};
+    Scene& scene = ui.engine.GetScene();
+    GameObject* root = scene.CreateObject("Canvas");
+    root->AddComponent<Canvas>();
+    GameObject* label = scene.CreateObject("Label", &root->transform);
+    UiRect* rect = label->AddComponent<UiRect>();
+    rect->sizeDelta = {400, 200};
+    Text* text = label->AddComponent<Text>();
+    text->font = ShippedFont();
+    text->fontSize = 40;
+    text->text = "GO";
+    auto draw = [&] {
+        ui.engine.Frame(1.0f / 60.0f);
+        return GlyphExtent(ui.engine.render.ui);
+    };
+    Extent first = draw();
+    Extent again = draw();
+    EXPECT_EQ(again.left, first.left);
+    EXPECT_EQ(again.top, first.top);
+
+    rect->anchoredPosition = {50, 0};
+    Extent moved = draw();
+    EXPECT_NEAR(moved.left - first.left, 100, 1.01f) << "two pixels a unit";
+    text->fontSize = 80;
+    Extent bigger = draw();
+    EXPECT_GT(bigger.right - bigger.left, 1.8f * (moved.right - moved.left));
+    text->text = "GONE";
+    EXPECT_EQ(draw().quads, 4);
+    text->font = ShippedFont();
+    EXPECT_EQ(draw().quads, 4) << "another font of the same file";
+}
+
 } // namespace
 } // namespace rv::test
