@@ -241,8 +241,20 @@ struct TriggerTest {
     std::vector<Collider*> hits;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and as many collision algorithms, 4 MB
+// a world; a table's ball meets a handful of things at once, and past the pools Bullet takes
+// from the heap, with the same results.
+namespace {
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+    return info;
+}
+} // namespace
+
 struct PhysicsWorld::Bullet {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{SmallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
