@@ -47,12 +47,20 @@ struct GameSceneFixture : ::testing::Test {
         }
     }
     // A launch of the program on the same data.
-    LevelManager& Launch(int lastCompleted = -1) {
+    // With savedList, the pieces of the next level as the generator saves a draw: indices into
+    // its templates, one per position.
+    LevelManager& Launch(int lastCompleted = -1, const std::vector<int>& savedList = {}) {
         game.reset();
         game = std::make_unique<GameHarness>(GameScene(), storePath);
         EXPECT_TRUE(game->loaded) << game->ErrorText();
         if (lastCompleted >= 0) {
             game->store().SetInt(LevelManager::LAST_COMPLETED_LEVEL_NUMBER_KEY, lastCompleted);
+        }
+        for (size_t p = 0; p < savedList.size(); ++p) {
+            game->store().SetInt(std::to_string(lastCompleted + 1) +
+                                     Generator::CURRENT_LAST_STAGE_NUMBER_PREFIX +
+                                     std::to_string(p),
+                                 savedList[p]);
         }
         game->Start();
         return *LevelManager::Instance();
@@ -175,10 +183,12 @@ TEST_F(GameSceneFixture, AStopAFallAndAnExitEachLoseTheAttemptOnce) {
 }
 
 TEST_F(GameSceneFixture, RestartRebuildsAndContinueRecreatesTheCurrentPiece) {
-    // A drawn level past the table.
-    LevelManager& manager = Launch(34);
+    // A level past the table, built from its saved list: the first two easy pieces, as a
+    // straight shot at the nearest hole sinks on them (a fresh draw may open on any piece).
+    LevelManager& manager = Launch(34, {0, 1, 0, 1});
     std::vector<std::string> drawn = PieceNames();
     ASSERT_EQ(drawn.size(), 4u);
+    ASSERT_EQ(drawn[0], manager.generator->AllLevelTemplates().at(0).Name());
     SinkCurrentStage();
     ASSERT_EQ(manager.currentStageNumber, 2);
 
