@@ -93,8 +93,11 @@ void TemplateOverrides::Apply(json& body, const json& overrides, const std::stri
         std::vector<std::string> path = Split(key, '/');
         const std::string last = path.back();
         path.pop_back();
-        bool objectField = last.find('.') == std::string::npos;
-        if (objectField && !IsObjectField(last)) {
+        const size_t dot = last.find('.');
+        bool objectField = dot == std::string::npos;
+        // ".radius" and "Probe." name no component or no field.
+        bool halfNamed = !objectField && (dot == 0 || dot + 1 == last.size());
+        if ((objectField && !IsObjectField(last)) || halfNamed) {
             fail("unknown field: an override names Type.field of a component, or position, "
                  "rotation, scale, tag or active");
             continue;
@@ -151,7 +154,6 @@ void TemplateOverrides::Apply(json& body, const json& overrides, const std::stri
             // An inner copy whose own overrides are not an object: it says so when built.
             continue;
         }
-        size_t dot = last.find('.');
         std::string type = last.substr(0, dot), name = last.substr(dot + 1);
         json* component = ComponentOf(*target, type);
         if (component == nullptr) {

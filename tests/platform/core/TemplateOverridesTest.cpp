@@ -122,6 +122,12 @@ TEST_F(TemplateOverridesTest, OverridesThatCannotApplyAreNamed) {
         {R"({"Cup/colour": 2})", "overrides.Cup/colour",
          "unknown field: an override names Type.field of a component, or position, rotation, "
          "scale, tag or active"},
+        {R"({".speed": 2})", "overrides..speed",
+         "unknown field: an override names Type.field of a component, or position, rotation, "
+         "scale, tag or active"},
+        {R"({"Cup/Probe.": 2})", "overrides.Cup/Probe.",
+         "unknown field: an override names Type.field of a component, or position, rotation, "
+         "scale, tag or active"},
         {R"({"position": [1, 2, 3]})", "overrides.position",
          "the copy's own position is set beside \"template\", not overridden"},
         {R"({"Probe.speed": "fast"})", "overrides.Probe.speed",
