@@ -73,6 +73,7 @@ void BM_AutoplayLiveHeap(benchmark::State& state) {
         }
         engine.GetScene().ReleaseDestroyed();
         double first = -1, last = -1;
+        int reported = 0;
         long frames = 0;
         for (; frames < MOST_FRAMES && last < 0; ++frames) {
             bot.BeforeFrame();
@@ -80,6 +81,11 @@ void BM_AutoplayLiveHeap(benchmark::State& state) {
             int level = manager->LastCompletedLevelNumber() + 1;
             if (level == FIRST_LEVEL && first < 0) {
                 first = LiveKilobytes();
+            }
+            // The way between the two, so that a leak reads as a slope and a cache as a step.
+            if (level % 10 == 0 && level != reported) {
+                reported = level;
+                std::cerr << "level " << level << ": " << LiveKilobytes() << " KB live\n";
             }
             if (level == LAST_LEVEL) {
                 last = LiveKilobytes();
