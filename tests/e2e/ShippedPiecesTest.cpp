@@ -14,24 +14,27 @@ std::string GameScenePath() {
     return std::string(ROLVANE_SOURCE_DIR) + "/assets/scene/game.json";
 }
 
-// The winning shares the pools are designed to, on the solver's default grid.
+// The winning shares the pools are designed to, on the solver's default grid, and how far the
+// coarse grid's shares may stray from the default grid's on the pool's pieces.
 struct PoolBand {
     const char* pool;
     double low;
     double high;
+    double tolerance;
 };
 
 void PrintTo(const PoolBand& band, std::ostream* os) {
     *os << band.pool;
 }
 
-constexpr PoolBand BANDS[] = {{"easy", 0.15, 1.0}, {"medium", 0.05, 0.15}, {"hard", 0.01, 0.05}};
+// The coarse grid of the test against the default grid (100 angles x 20 pulls, 8 moments):
+// its shares strayed by at most 3.7 points over the easy and medium pieces when this was set
+// (Easy_Funnel, 20.7 % against 24.4 %), most pieces within 2; by at most 1.4 over the hard
+// ones (Hard_DormantWall, 4.9 % against 3.5 %), whose band is narrower.
+constexpr PoolBand BANDS[] = {
+    {"easy", 0.15, 1.0, 0.04}, {"medium", 0.05, 0.15, 0.04}, {"hard", 0.01, 0.05, 0.02}};
 
-// The coarse grid of the test, and how far its shares stray from the default grid's (100
-// angles x 20 pulls, 8 moments): at most 3.7 points (Easy_Funnel, 20.7 % against 24.4 %) over
-// the easy and medium pieces when this was set, most pieces within 2.
 constexpr SweepGrid COARSE{61, 10, 2};
-constexpr double TOLERANCE = 0.04;
 
 class ShippedPieces : public ::testing::TestWithParam<PoolBand> {};
 
@@ -59,8 +62,8 @@ TEST_P(ShippedPieces, EveryPieceHasAWinningShotAndSitsInItsPoolsBand) {
         double sunk = sweep.Shares()[size_t(ShotOutcome::Sunk)];
         EXPECT_GT(sunk, 0) << piece.name << " (" << band.pool << " pool) has no winning shot among "
                            << sweep.shots.size();
-        EXPECT_GE(sunk, band.low - TOLERANCE) << piece.name << " is too hard for its pool";
-        EXPECT_LE(sunk, band.high + TOLERANCE) << piece.name << " is too easy for its pool";
+        EXPECT_GE(sunk, band.low - band.tolerance) << piece.name << " is too hard for its pool";
+        EXPECT_LE(sunk, band.high + band.tolerance) << piece.name << " is too easy for its pool";
     }
 }
 
