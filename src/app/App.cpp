@@ -5,6 +5,7 @@
 #include "app/EventTrace.h"
 #include "app/GameTypes.h"
 #include "app/GenerateStages.h"
+#include "app/PreviewCommand.h"
 #include "app/QuitSignals.h"
 #include "app/Reminders.h"
 #include "app/RunHooks.h"
@@ -104,6 +105,9 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
     }
     if (options.solve) {
         return SolveCommand::Run(options.scenePath, options.solveOptions, out, err);
+    }
+    if (options.preview) {
+        return PreviewCommand::Run(options, err);
     }
     if (options.reminders) {
         FreedesktopNotifier notifier;

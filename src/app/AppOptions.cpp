@@ -225,6 +225,12 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
                           std::string(ShotBook::FILE_NAME) + " beside the scene)");
     solve->add_option("--png", s.png,
                       "Write the shot space as a picture (with --all: a folder of pictures)");
+    CLI::App* preview = app.add_subcommand(
+        "preview", "Play one table piece in a window from its start point; saving one of the "
+                   "scene's files reloads it, O shows the solver's picture of it, R replays it");
+    preview->add_option("--piece", options.previewPiece, "Piece template to play")->required();
+    // The window's own options (--scene, --size, --screenshot, --input) come after it too.
+    preview->fallthrough();
     CLI::App* reminders = app.add_subcommand(
         "reminders", "List the scheduled reminders, or show the ones that have come due");
     reminders->add_option("--data-dir", options.dataDir, "Folder of the reminder schedule")
@@ -260,6 +266,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
     }
     LocalAdSettings::ParseFill(ads, options.adsFill);
     options.solve = solve->parsed();
+    options.preview = preview->parsed();
     if (options.solve && s.piece.empty() && !s.all && !s.levels) {
         err << "rolvane solve: name a piece with --piece NAME, solve them all with --all, or "
                "rate the levels with --levels\n";

@@ -64,6 +64,9 @@ struct AppOptions {
     bool notifyDue = false;
     // `rolvane generate-stages`: fill the scene's prebuilt stage table, then quit.
     bool generateStages = false;
+    // `rolvane preview --piece NAME`: one piece in a window, reloaded when its file is saved.
+    bool preview = false;
+    std::string previewPiece;
     // `rolvane solve`: sweep the shot space of a piece, then quit.
     bool solve = false;
     SolveOptions solveOptions;

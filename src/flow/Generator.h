@@ -95,6 +95,8 @@ public:
     const std::vector<TemplateRef>& AllLevelTemplates() const { return allLevelTemplates_; }
     // The template a placed piece was copied from; empty when it is not one of ours.
     TemplateRef TemplateOf(const Level* level) const;
+    // Forgets the lengths and poses read from the templates, after their text has changed.
+    void ForgetShapes() { shapes_.clear(); }
 
     void Load(FieldReader& reader) override;
     void OnCreate() override;

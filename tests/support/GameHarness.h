@@ -60,6 +60,7 @@ public:
 
     Engine& engine() { return *engine_; }
     Scene& scene() { return engine_->GetScene(); }
+    const TypeRegistry& registry() const { return registry_; }
     KeyValueStore& store() { return engine_->Store(); }
     SteppedLocalTime& time() { return *time_; }
 

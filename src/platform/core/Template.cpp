@@ -17,4 +17,9 @@ TemplateRef Templates::Find(const std::string& name) const {
     return it == defs_.end() ? TemplateRef{} : TemplateRef{&it->second};
 }
 
+TemplateDef* Templates::FindForEdit(const std::string& name) {
+    auto it = defs_.find(name);
+    return it == defs_.end() ? nullptr : &it->second;
+}
+
 } // namespace rv

@@ -33,6 +33,9 @@ public:
     // false when the name is taken.
     bool Add(TemplateDef def);
     TemplateRef Find(const std::string& name) const;
+    // For tools that replace a template's text in place (every reference then reads it);
+    // nullptr when there is none of that name.
+    TemplateDef* FindForEdit(const std::string& name);
     const std::map<std::string, TemplateDef>& All() const { return defs_; }
 
 private:
