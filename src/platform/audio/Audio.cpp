@@ -28,7 +28,7 @@ void Audio::Play(const std::string& name, float volume, float pitch) {
     if (listener_) {
         listener_(request);
     }
-    requests_.push_back(std::move(request));
+    requests_.Push(std::move(request));
 }
 
 void Audio::SetOutput(std::unique_ptr<AudioOutput> output) {

@@ -1,10 +1,11 @@
 #pragma once
 // Sound effects by name. Off while the player's switch is off and while something holds the
-// game silent (an ad card); a request then does nothing at all. Every request that gets
-// through is recorded with its frame, so that tests read what the game asked for, and handed
-// to the output (SDL_mixer in the window; nothing headless).
+// game silent (an ad card); a request then does nothing at all. The latest requests that get
+// through are recorded with their frames, so that tests read what the game asked for, and
+// each is handed to the output (SDL_mixer in the window; nothing headless).
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/core/RecentList.h"
 
 #include <functional>
 #include <memory>
@@ -36,9 +37,10 @@ public:
 
     void Play(const std::string& name, float volume = 1, float pitch = 1);
 
-    // Requests played, oldest first.
-    const std::vector<SoundRequest>& Requests() const { return requests_; }
-    void ClearRequests() { requests_.clear(); }
+    static constexpr std::size_t KEPT_REQUESTS = 1024;
+    // The latest requests played, oldest first.
+    const std::vector<SoundRequest>& Requests() const { return requests_.Items(); }
+    void ClearRequests() { requests_.Clear(); }
 
     void SetOutput(std::unique_ptr<AudioOutput> output);
     AudioOutput& Output() { return *output_; }
@@ -52,7 +54,7 @@ public:
 private:
     bool enabled_ = true;
     std::vector<const void*> muteHolders_;
-    std::vector<SoundRequest> requests_;
+    RecentList<SoundRequest, KEPT_REQUESTS> requests_;
     std::unique_ptr<AudioOutput> output_;
     std::function<long()> frame_;
     std::function<void(const SoundRequest&)> listener_;

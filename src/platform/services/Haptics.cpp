@@ -6,7 +6,7 @@ void Haptics::Play(HapticPulse pulse) {
     if (!enabled_) {
         return;
     }
-    requests_.push_back(pulse);
+    requests_.Push(pulse);
     if (output_) {
         output_(pulse);
     }

@@ -1,8 +1,10 @@
 #pragma once
 // Haptic pulses for the device's haptic engine. Off until the game switches it on; while off
-// a request does nothing at all. Every request made while on is recorded, so that tests read
+// a request does nothing at all. The latest requests made while on are recorded, so that tests read
 // what the game asked for, and handed to the output (a controller rumble in the window
 // build; nothing headless).
+
+#include "platform/core/RecentList.h"
 
 #include <functional>
 #include <vector>
@@ -22,14 +24,15 @@ public:
     void Success() { Play(HapticPulse::Success); }
     void Selection() { Play(HapticPulse::Selection); }
 
-    // Pulses played while enabled, oldest first.
-    const std::vector<HapticPulse>& Requests() const { return requests_; }
-    void ClearRequests() { requests_.clear(); }
+    static constexpr std::size_t KEPT_REQUESTS = 256;
+    // The latest pulses played while enabled, oldest first.
+    const std::vector<HapticPulse>& Requests() const { return requests_.Items(); }
+    void ClearRequests() { requests_.Clear(); }
     void SetOutput(std::function<void(HapticPulse)> output) { output_ = std::move(output); }
 
 private:
     bool enabled_ = false;
-    std::vector<HapticPulse> requests_;
+    RecentList<HapticPulse, KEPT_REQUESTS> requests_;
     std::function<void(HapticPulse)> output_;
 };
 

@@ -6,7 +6,7 @@ void Vibration::Vibrate(int milliseconds) {
     if (!enabled_ || milliseconds <= 0) {
         return;
     }
-    requests_.push_back(milliseconds);
+    requests_.Push(milliseconds);
     if (output_) {
         output_(milliseconds);
     }

@@ -50,5 +50,26 @@ TEST(AudioTest, TheSwitchAndEveryMuteHoldSilenceRequestsUntilTheLastHoldEnds) {
     EXPECT_EQ(audio.Requests()[1].pitch, 1.2f);
 }
 
+TEST(AudioTest, ALongSessionKeepsOnlyTheLatestRequestsButPlaysThemAll) {
+    Audio audio;
+    std::vector<std::string> played;
+    int stops = 0;
+    audio.SetOutput(std::make_unique<CountingOutput>(played, stops));
+    long frame = 0;
+    audio.SetFrameSource([&] { return frame; });
+    const long n = 10 * long(Audio::KEPT_REQUESTS) + 3;
+    for (frame = 0; frame < n; ++frame) {
+        audio.Play("knock");
+    }
+    EXPECT_EQ(played.size(), size_t(n));
+    const std::vector<SoundRequest>& kept = audio.Requests();
+    ASSERT_GE(kept.size(), Audio::KEPT_REQUESTS / 2);
+    EXPECT_LE(kept.size(), Audio::KEPT_REQUESTS);
+    EXPECT_EQ(kept.back().frame, n - 1) << "the newest request is kept";
+    for (size_t i = 1; i < kept.size(); ++i) {
+        ASSERT_EQ(kept[i].frame, kept[i - 1].frame + 1) << "kept in order, with no gap";
+    }
+}
+
 } // namespace
 } // namespace rv::test
