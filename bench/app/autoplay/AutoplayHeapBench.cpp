@@ -7,6 +7,7 @@
 #include "app/GameTypes.h"
 #include "app/autoplay/AutoPlayer.h"
 #include "flow/Generator.h"
+#include "flow/Level.h"
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/core/TypeRegistry.h"
@@ -19,6 +20,7 @@
 #include <iostream>
 #include <malloc.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -64,12 +66,22 @@ void BM_AutoplayLiveHeap(benchmark::State& state) {
         rv::AutoPlayer bot(engine, *shots, 0, 5, std::cerr);
         engine.Start();
         rv::LevelManager* manager = rv::LevelManager::Instance();
-        // Every piece built once before the first measure.
+        // Every piece built once before the first measure, with what is made only when it is
+        // first used: its meshes (measured for its length) and its collision shapes (built on
+        // the first physics step that sees it), so that those caches do not read as growth.
         rv::Generator* generator = manager->generator.Get();
+        std::vector<rv::GameObject*> copies;
         for (const rv::TemplateRef& piece : generator->AllLevelTemplates()) {
             if (rv::GameObject* copy = engine.GetScene().Copy(piece, {0, -500, 0}, rv::Quat{})) {
-                engine.GetScene().Destroy(copy);
+                if (rv::Level* level = copy->GetComponent<rv::Level>()) {
+                    level->ZSize();
+                }
+                copies.push_back(copy);
             }
+        }
+        engine.Frame(1.0f / 60.0f);
+        for (rv::GameObject* copy : copies) {
+            engine.GetScene().Destroy(copy);
         }
         engine.GetScene().ReleaseDestroyed();
         double first = -1, last = -1;
