@@ -44,15 +44,6 @@ constexpr Rgba PANEL{0.07f, 0.09f, 0.13f, 0.92f};
 constexpr Rgba PROBLEM_TEXT{1.0f, 0.62f, 0.55f, 1};
 constexpr Rgba WHITE{1, 1, 1, 1};
 
-template <class T> T* FindInScene(Scene& scene) {
-    for (GameObject* object : scene.Objects()) {
-        if (T* found = object->GetComponent<T>()) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 // The text cut into lines the card can hold, at a blank or a slash where there is one; `lines`
 // is how many it has, `cut` whether some were left out.
 std::string Wrapped(const std::string& text, int maxLines, int& lines, bool& cut) {
@@ -88,7 +79,7 @@ PiecePreview* PiecePreview::Attach(Engine& engine, const TypeRegistry& registry,
                                    const std::string& scenePath, const std::string& piece,
                                    std::ostream& err, std::string& problem) {
     Scene& scene = engine.GetScene();
-    LevelManager* manager = FindInScene<LevelManager>(scene);
+    LevelManager* manager = scene.FindComponent<LevelManager>();
     Generator* generator = manager ? manager->generator.Get() : nullptr;
     if (generator == nullptr) {
         problem = "the scene has no level controller with a generator";
@@ -215,7 +206,7 @@ void PiecePreview::Replay() {
     // After a won level the store says level 2; the piece is level 1.
     manager->SetLastCompletedLevelNumber(0);
     manager->DeadScreenOnRestart();
-    if (UiManager* ui = FindInScene<UiManager>(GetScene())) {
+    if (UiManager* ui = GetScene().FindComponent<UiManager>()) {
         ui->HideCurrentAndShow(ScreenType::Menu);
     }
 }

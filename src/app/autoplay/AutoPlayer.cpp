@@ -30,19 +30,6 @@ constexpr uint64_t BOT_SEED_OFFSET = 0xD1B54A32D192ED03ull;
 constexpr float WOBBLE_PIXELS = 3;
 constexpr float PIXEL_GRID = 64;
 
-long Frames(float seconds) {
-    return long(std::lround(seconds / ShotSolver::FRAME_SECONDS));
-}
-
-template <class T> T* FindInScene(Scene& scene) {
-    for (GameObject* object : scene.Objects()) {
-        if (T* found = object->GetComponent<T>()) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 AutoPlayer::AutoPlayer(Engine& engine, ShotServer& shots, float spread, uint64_t seed,
@@ -64,7 +51,7 @@ float AutoPlayer::Normal() {
 
 UiManager* AutoPlayer::Ui() {
     if (!ui_) {
-        ui_ = FindInScene<UiManager>(engine_.GetScene());
+        ui_ = engine_.GetScene().FindComponent<UiManager>();
     }
     return ui_.Get();
 }
@@ -189,9 +176,9 @@ long AutoPlayer::ReleaseFrame(const PieceShot& shot, long ageFrames, long next, 
     // The strike of a release in frame r falls ageFrames + (r - next) + slide game frames
     // after the piece's creation. As the solver does, never within the first period: a
     // shuttle comes round exactly only from the second on.
-    long first = Frames(shot.period);
+    long first = ShotSolver::Frames(shot.period);
     for (long n = 0;; ++n) {
-        long strike = Frames(shot.moment + float(n) * shot.period);
+        long strike = ShotSolver::Frames(shot.moment + float(n) * shot.period);
         long release = next + strike - ageFrames - shot.slideFrames;
         if (strike >= first && release >= earliest) {
             return release;
@@ -260,7 +247,7 @@ void AutoPlayer::Shoot() {
     TemplateRef piece = level && generator ? generator->TemplateOf(level) : TemplateRef{};
     auto known = std::find_if(pieces_.begin(), pieces_.end(),
                               [&](const Piece& p) { return p.level.Get() == level; });
-    BallControll* surface = FindInScene<BallControll>(engine_.GetScene());
+    BallControll* surface = engine_.GetScene().FindComponent<BallControll>();
     Camera* camera = engine_.render.MainCamera();
     if (!piece || known == pieces_.end() || surface == nullptr || camera == nullptr) {
         return;

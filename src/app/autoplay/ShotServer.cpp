@@ -21,10 +21,10 @@ struct Wire {
     ShotSpace space;
 };
 
-bool WriteAll(int fd, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
+// The whole buffer through read or write, across short transfers and interrupted calls.
+template <class Byte, class Transfer> bool TransferAll(Byte* p, size_t size, Transfer transfer) {
     while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
+        ssize_t n = transfer(p, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -37,20 +37,14 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+bool WriteAll(int fd, const void* data, size_t size) {
+    return TransferAll(static_cast<const char*>(data), size,
+                       [fd](const char* p, size_t n) { return ::write(fd, p, n); });
+}
+
 bool ReadAll(int fd, void* data, size_t size) {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-        ssize_t n = ::read(fd, p, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
+    return TransferAll(static_cast<char*>(data), size,
+                       [fd](char* p, size_t n) { return ::read(fd, p, n); });
 }
 
 bool WriteText(int fd, const std::string& text) {

@@ -34,19 +34,6 @@ constexpr int LONGEST_WAIT_FRAMES = 900;
 // after this long was refused.
 constexpr int LONGEST_SLIDE_FRAMES = 120;
 
-long Frames(float seconds) {
-    return long(std::lround(seconds / ShotSolver::FRAME_SECONDS));
-}
-
-template <class T> T* FindInScene(Scene& scene) {
-    for (GameObject* object : scene.Objects()) {
-        if (T* found = object->GetComponent<T>()) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 ShotSolver::ShotSolver(const std::string& scenePath) {
@@ -58,7 +45,7 @@ ShotSolver::ShotSolver(const std::string& scenePath) {
     if (!loaded_) {
         return;
     }
-    manager_ = FindInScene<LevelManager>(engine_->GetScene());
+    manager_ = engine_->GetScene().FindComponent<LevelManager>();
     generator_ = manager_ ? manager_->generator.Get() : nullptr;
     if (manager_ == nullptr || generator_ == nullptr) {
         errors_.Add(scenePath, "", "LevelManager",
@@ -66,7 +53,7 @@ ShotSolver::ShotSolver(const std::string& scenePath) {
         loaded_ = false;
         return;
     }
-    if (BallControll* surface = FindInScene<BallControll>(engine_->GetScene())) {
+    if (BallControll* surface = engine_->GetScene().FindComponent<BallControll>()) {
         space_.minAngle = surface->minAngle;
         space_.maxAngle = surface->maxAngle;
         maxDeltaPosition_ = surface->maxDeltaPosition;

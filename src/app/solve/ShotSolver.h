@@ -14,6 +14,7 @@
 #include "platform/core/LoadErrors.h"
 #include "platform/core/TypeRegistry.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ struct PoolPiece {
 class ShotSolver {
 public:
     static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+    // A time in seconds as a whole number of those frames.
+    static long Frames(float seconds) { return long(std::lround(seconds / FRAME_SECONDS)); }
     // Movers must repeat together within this many seconds.
     static constexpr float LONGEST_COMMON_PERIOD = 10;
     // A ball still undecided this long after the strike counts as undecided.

@@ -53,6 +53,15 @@ public:
     std::vector<GameObject*> Roots() const;
     // Live objects in creation order.
     std::vector<GameObject*> Objects() const;
+    // The first component of type T on a live object, in creation order; nullptr when none.
+    template <class T> T* FindComponent() const {
+        for (GameObject* object : Objects()) {
+            if (T* found = object->GetComponent<T>()) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
     size_t ObjectCount() const { return objects_.size(); }
 
     // Frame phases, called by the engine in frame order.
