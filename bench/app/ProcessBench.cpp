@@ -5,8 +5,7 @@
 //
 // Runs on the display of the environment: under Xvfb (`xvfb-run -a make bench`) as the
 // figures in docs/rendering.md were taken, or with SDL's offscreen driver when there is no
-// display (on that driver memory climbs when drawing into the window, so its memory figure
-// reads high).
+// display (its empty window's floor is some 5 MB lower).
 //
 // CPU per frame is the difference between a 300-frame and a 30-frame screenshot run divided
 // by 270, so that start-up drops out and the rasteriser's threads count.

@@ -12,6 +12,7 @@ namespace rv {
 namespace {
 
 constexpr float FIXED_FRAME_SECONDS = 1.0f / 60.0f;
+const char* const SHADER_CACHE_FOLDER = "shader-cache";
 // While the window is minimised the loop sleeps in the event queue this long at a time.
 constexpr int HIDDEN_WAIT_MILLISECONDS = 100;
 
@@ -68,8 +69,11 @@ bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
         err << "rolvane: " << error << "\n";
         return false;
     }
-    auto renderer = GlRenderer::Create(window_->IsGles(), options.assetDir + "/shaders",
-                                       AntiAliasingNamed(options.antiAliasing), error);
+    // The driver's binaries of the linked shaders are kept with the player's data, so that
+    // later runs skip the GLSL compiler and its memory.
+    auto renderer = GlRenderer::Create(
+        window_->IsGles(), options.assetDir + "/shaders", AntiAliasingNamed(options.antiAliasing),
+        error, options.dataDir.empty() ? "" : options.dataDir + "/" + SHADER_CACHE_FOLDER);
     if (!renderer) {
         err << "rolvane: cannot draw with " << window_->Describe() << ": " << error << "\n";
         window_.reset();

@@ -44,6 +44,7 @@ namespace rv {
     X(ENABLE, Enable)                                                                              \
     X(ENABLEVERTEXATTRIBARRAY, EnableVertexAttribArray)                                            \
     X(FINISH, Finish)                                                                              \
+    X(FLUSH, Flush)                                                                                \
     X(FRAMEBUFFERRENDERBUFFER, FramebufferRenderbuffer)                                            \
     X(FRONTFACE, FrontFace)                                                                        \
     X(GENBUFFERS, GenBuffers)                                                                      \
@@ -77,12 +78,19 @@ namespace rv {
     X(VERTEXATTRIBPOINTER, VertexAttribPointer)                                                    \
     X(VIEWPORT, Viewport)
 
+// Left null where the context lacks them (a 3.3 core context may).
+#define RV_GL_OPTIONAL_FUNCTIONS(X)                                                                \
+    X(GETPROGRAMBINARY, GetProgramBinary)                                                          \
+    X(PROGRAMBINARY, ProgramBinary)
+
 struct GlApi {
 #define RV_GL_DECLARE(upper, name) PFNGL##upper##PROC name = nullptr;
     RV_GL_FUNCTIONS(RV_GL_DECLARE)
+    RV_GL_OPTIONAL_FUNCTIONS(RV_GL_DECLARE)
 #undef RV_GL_DECLARE
 
-    // Looks every function up in the current context; false names the first one missing.
+    // Looks every function up in the current context; false names the first one missing
+    // (optional ones may stay null).
     bool Load(std::string& missing);
 };
 

@@ -11,8 +11,9 @@
 namespace rv {
 
 bool GlEffects::Init(const GlApi& gl, bool gles, const std::string& shaderFolder,
-                     std::string& error) {
+                     const GlProgramCache& cache, std::string& error) {
     gl_ = &gl;
+    program_.UseCache(cache);
     // Compiled when the first effect is drawn: many screens show none.
     if (!program_.Read(gl, gles, shaderFolder + "/effect.vert", shaderFolder + "/effect.frag",
                        error)) {

@@ -20,7 +20,9 @@ public:
     GlEffects(const GlEffects&) = delete;
     GlEffects& operator=(const GlEffects&) = delete;
 
-    bool Init(const GlApi& gl, bool gles, const std::string& shaderFolder, std::string& error);
+    bool Init(const GlApi& gl, bool gles, const std::string& shaderFolder,
+              const GlProgramCache& cache, std::string& error);
+    const GlProgram& Program() const { return program_; }
     // Depth test on (effects hide behind the table), depth writes off; returns the draw
     // calls made (0 or 1).
     int Draw(const EffectWorld& effects, const Mat4& viewProjection, Vec3 eye, Quat eyeRotation);

@@ -1,5 +1,6 @@
 #include "platform/render/GlProgram.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -73,6 +74,16 @@ bool GlProgram::Compile(std::string& error) {
     const GlApi& gl = *gl_;
     const std::string& vertexPath = vertexPath_;
     const std::string& fragmentPath = fragmentPath_;
+    if (cache_ && cache_->On()) {
+        program_ = gl.CreateProgram();
+        fromCache_ = cache_->Load(program_, CacheName(), vertexSource_, fragmentSource_);
+        if (fromCache_) {
+            ForgetSources();
+            return true;
+        }
+        gl.DeleteProgram(program_);
+        program_ = 0;
+    }
     GLuint vertex = CompileShader(gl, GL_VERTEX_SHADER, vertexSource_, vertexPath, error);
     if (!vertex) {
         return false;
@@ -98,11 +109,24 @@ bool GlProgram::Compile(std::string& error) {
         program_ = 0;
         return false;
     }
+    if (cache_) {
+        cache_->Save(program_, CacheName(), vertexSource_, fragmentSource_);
+    }
+    ForgetSources();
+    return true;
+}
+
+void GlProgram::ForgetSources() {
     vertexSource_.clear();
     vertexSource_.shrink_to_fit();
     fragmentSource_.clear();
     fragmentSource_.shrink_to_fit();
-    return true;
+}
+
+std::string GlProgram::CacheName() const {
+    std::string vertex = std::filesystem::path(vertexPath_).stem().string();
+    std::string fragment = std::filesystem::path(fragmentPath_).stem().string();
+    return vertex == fragment ? vertex : vertex + "-" + fragment;
 }
 
 GLint GlProgram::Uniform(const char* name) const {

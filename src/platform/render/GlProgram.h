@@ -3,6 +3,7 @@
 // for a desktop core context the #version line becomes 3.30 core.
 
 #include "platform/render/GlApi.h"
+#include "platform/render/GlProgramCache.h"
 
 #include <string>
 
@@ -23,14 +24,25 @@ public:
     bool Read(const GlApi& gl, bool gles, const std::string& vertexPath,
               const std::string& fragmentPath, std::string& error);
     bool Compile(std::string& error);
+    // Programs compiled after this are kept in, and loaded from, `cache` (which outlives
+    // them).
+    void UseCache(const GlProgramCache& cache) { cache_ = &cache; }
+    // Linked from a kept binary rather than compiled.
+    bool FromCache() const { return fromCache_; }
     bool Compiled() const { return program_ != 0; }
     GLuint Id() const { return program_; }
     // -1 when the program has no such uniform (it may have been optimised away).
     GLint Uniform(const char* name) const;
 
 private:
+    // The cache's name for this pair of files.
+    std::string CacheName() const;
+    void ForgetSources();
+
     const GlApi* gl_ = nullptr;
+    const GlProgramCache* cache_ = nullptr;
     GLuint program_ = 0;
+    bool fromCache_ = false;
     std::string vertexPath_, fragmentPath_, vertexSource_, fragmentSource_;
 };
 

@@ -38,9 +38,10 @@ float InverseSquare(float s) {
 } // namespace
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles, const std::string& shaderFolder,
-                                               AntiAliasing antiAliasing, std::string& error) {
+                                               AntiAliasing antiAliasing, std::string& error,
+                                               const std::string& programCache) {
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());
-    if (!renderer->Init(gles, shaderFolder, antiAliasing, error)) {
+    if (!renderer->Init(gles, shaderFolder, antiAliasing, programCache, error)) {
         return nullptr;
     }
     return renderer;
@@ -56,11 +57,15 @@ GlRenderer::LitUniforms GlRenderer::LitUniformsOf(const GlProgram& program) {
 }
 
 bool GlRenderer::Init(bool gles, const std::string& shaderFolder, AntiAliasing antiAliasing,
-                      std::string& error) {
+                      const std::string& programCache, std::string& error) {
     std::string missing;
     if (!gl_.Load(missing)) {
         error = "the GL context lacks " + missing;
         return false;
+    }
+    programCache_.Open(gl_, programCache);
+    for (GlProgram* program : {&meshProgram_, &uiProgram_, &edgeProgram_}) {
+        program->UseCache(programCache_);
     }
     antiAliasing_ = antiAliasing;
     if (antiAliasing_ == AntiAliasing::Multisample) {
@@ -78,8 +83,8 @@ bool GlRenderer::Init(bool gles, const std::string& shaderFolder, AntiAliasing a
     if (!meshProgram_.Build(gl_, gles, shaderFolder + "/mesh.vert", shaderFolder + "/mesh.frag",
                             error) ||
         !uiProgram_.Build(gl_, gles, shaderFolder + "/ui.vert", shaderFolder + "/ui.frag", error) ||
-        !effects_.Init(gl_, gles, shaderFolder, error) ||
-        !shadows_.Init(gl_, gles, shaderFolder, error)) {
+        !effects_.Init(gl_, gles, shaderFolder, programCache_, error) ||
+        !shadows_.Init(gl_, gles, shaderFolder, programCache_, error)) {
         return false;
     }
     meshUniforms_ = LitUniformsOf(meshProgram_);
@@ -154,6 +159,15 @@ GlRenderer::~GlRenderer() {
     }
 }
 
+int GlRenderer::ProgramsFromCache() const {
+    int count = 0;
+    for (const GlProgram* program :
+         {&meshProgram_, &uiProgram_, &edgeProgram_, &effects_.Program(), &shadows_.Program()}) {
+        count += program->FromCache() ? 1 : 0;
+    }
+    return count;
+}
+
 void GlRenderer::Render(Scene& scene) {
     stats_ = {};
     EngineContext& context = scene.Context();
@@ -174,6 +188,10 @@ void GlRenderer::Render(Scene& scene) {
     }
     ResolveSceneTarget(screen.width, screen.height);
     DrawUi(world.ui, screen.width, screen.height);
+    // The frame goes to the rasteriser now. A swap flushes too, except where the window is a
+    // pbuffer (SDL's offscreen driver): there the software rasteriser would keep every
+    // frame's commands queued until its buffers fill, tens of megabytes.
+    gl_.Flush();
 }
 
 void GlRenderer::BindSceneTarget(int width, int height) {
@@ -359,8 +377,8 @@ void GlRenderer::DrawMeshes(Scene& scene, const Mat4& viewProjection, Vec3 eye,
               [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
     DrawBatches(opaque_, 0, false);
     // On the felt, under the blended surfaces and the edge bands.
-    if (shadows_.Draw(scene.Context().Get<RenderWorld>().MeshRenderers(), light,
-                      viewProjection) > 0) {
+    if (shadows_.Draw(scene.Context().Get<RenderWorld>().MeshRenderers(), light, viewProjection) >
+        0) {
         ++stats_.drawCalls;
         gl_.UseProgram(meshProgram_.Id());
         gl_.Enable(GL_CULL_FACE);

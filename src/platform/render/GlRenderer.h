@@ -40,10 +40,12 @@ enum class AntiAliasing {
 class GlRenderer : public Renderer {
 public:
     // Needs a current context. Shaders are read from `shaderFolder`; only those the chosen
-    // anti-aliasing needs are built. nullptr and a message when a function is missing or a
-    // shader does not build.
+    // anti-aliasing needs are built. With a `programCache` folder, linked programs are kept
+    // there and later runs load them (GlProgramCache). nullptr and a message when a function
+    // is missing or a shader does not build.
     static std::unique_ptr<GlRenderer> Create(bool gles, const std::string& shaderFolder,
-                                              AntiAliasing antiAliasing, std::string& error);
+                                              AntiAliasing antiAliasing, std::string& error,
+                                              const std::string& programCache = {});
     ~GlRenderer() override;
 
     void Render(Scene& scene) override;
@@ -61,6 +63,8 @@ public:
     // Samples a pixel of the scene: 1 without multisampling.
     int Samples() const { return samples_; }
     AntiAliasing GetAntiAliasing() const { return antiAliasing_; }
+    // Programs built so far that were loaded from the program cache.
+    int ProgramsFromCache() const;
 
 private:
     // One mesh renderer this frame: what it is drawn with and its model matrix packed as
@@ -112,7 +116,7 @@ private:
 
     GlRenderer() = default;
     bool Init(bool gles, const std::string& shaderFolder, AntiAliasing antiAliasing,
-              std::string& error);
+              const std::string& programCache, std::string& error);
     static LitUniforms LitUniformsOf(const GlProgram& program);
     // Binds the framebuffer the scene is drawn into, made or resized to the screen.
     void BindSceneTarget(int width, int height);
@@ -138,6 +142,7 @@ private:
     GLuint TextureOf(const std::shared_ptr<const Image>& image);
 
     GlApi gl_;
+    GlProgramCache programCache_;
     GlProgram meshProgram_;
     GlProgram uiProgram_;
     GlProgram edgeProgram_;

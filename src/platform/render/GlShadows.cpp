@@ -45,8 +45,9 @@ Vec2 OutlinePoint(const BlobShadow& shadow, int index, float grow) {
 } // namespace
 
 bool GlShadows::Init(const GlApi& gl, bool gles, const std::string& shaderFolder,
-                     std::string& error) {
+                     const GlProgramCache& cache, std::string& error) {
     gl_ = &gl;
+    program_.UseCache(cache);
     if (!program_.Build(gl, gles, shaderFolder + "/shadow.vert", shaderFolder + "/shadow.frag",
                         error)) {
         return false;

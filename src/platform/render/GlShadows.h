@@ -25,7 +25,9 @@ public:
     GlShadows(const GlShadows&) = delete;
     GlShadows& operator=(const GlShadows&) = delete;
 
-    bool Init(const GlApi& gl, bool gles, const std::string& shaderFolder, std::string& error);
+    bool Init(const GlApi& gl, bool gles, const std::string& shaderFolder,
+              const GlProgramCache& cache, std::string& error);
+    const GlProgram& Program() const { return program_; }
     // Returns the draw calls made (0 or 1).
     int Draw(const std::vector<MeshRenderer*>& renderers, const LightingSettings& lighting,
              const Mat4& viewProjection);

@@ -16,6 +16,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 
 namespace rv::test {
@@ -305,6 +308,75 @@ TEST_F(GlRendererTest, ASteadyFrameAllocatesNothing) {
         renderer_->Render(game_->GetScene());
     }
     EXPECT_EQ(AllocationCount() - before, 0);
+}
+
+// A renderer with a program cache in `folder`, drawing the fixture from now on.
+GlRenderer& UseRendererWithCache(GameScene& game, const Window& window, const std::string& folder) {
+    std::string error;
+    auto renderer = GlRenderer::Create(window.IsGles(), ROLVANE_SOURCE_DIR "/assets/shaders",
+                                       AntiAliasing::Edges, error, folder);
+    EXPECT_TRUE(renderer) << error;
+    GlRenderer& kept = *renderer;
+    game.GetEngine().SetRenderer(std::move(renderer));
+    return kept;
+}
+
+TEST_F(GlRendererTest, LinkedProgramsAreKeptAndTheNextRendererLoadsThemAndDrawsTheSame) {
+    const std::string folder = ::testing::TempDir() + "/gl-program-cache-kept";
+    std::filesystem::remove_all(folder);
+    Picture compiled = Frame();
+
+    renderer_ = &UseRendererWithCache(*game_, *window_, folder);
+    EXPECT_EQ(renderer_->ProgramsFromCache(), 0) << "nothing kept yet";
+    for (const char* name : {"mesh", "edge", "ui", "shadow"}) {
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + name + ".program")) << name;
+    }
+    EXPECT_EQ(Frame().rgb, compiled.rgb);
+
+    renderer_ = &UseRendererWithCache(*game_, *window_, folder);
+    EXPECT_EQ(renderer_->ProgramsFromCache(), 4);
+    EXPECT_EQ(Frame().rgb, compiled.rgb) << "loaded programs draw as compiled ones";
+}
+
+TEST_F(GlRendererTest, ADamagedOrStaleProgramFileIsCompiledAgainAndWrittenAnew) {
+    const std::string folder = ::testing::TempDir() + "/gl-program-cache-damaged";
+    Picture compiled = Frame();
+    const std::string mesh = folder + "/mesh.program";
+    auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const struct {
+        const char* what;
+        std::function<std::string(const std::string& kept)> damage;
+    } cases[] = {
+        {"empty", [](const std::string&) { return std::string(); }},
+        {"cut short", [](const std::string& kept) { return kept.substr(0, kept.size() / 2); }},
+        {"a byte of the binary changed",
+         [](const std::string& kept) {
+             std::string changed = kept;
+             changed[changed.size() - 40] ^= 0x5a;
+             return changed;
+         }},
+        {"longer", [](const std::string& kept) { return kept + "more"; }},
+        {"another program's file",
+         [&](const std::string&) { return bytesOf(folder + "/ui.program"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        UseRendererWithCache(*game_, *window_, folder);
+        const std::string kept = bytesOf(mesh);
+        ASSERT_GT(kept.size(), 64u);
+        std::ofstream(mesh, std::ios::binary | std::ios::trunc) << c.damage(kept);
+
+        renderer_ = &UseRendererWithCache(*game_, *window_, folder);
+        EXPECT_EQ(renderer_->ProgramsFromCache(), 3) << "all but the mesh program";
+        EXPECT_EQ(Frame().rgb, compiled.rgb);
+        EXPECT_EQ(bytesOf(mesh), kept) << "written anew";
+        renderer_ = &UseRendererWithCache(*game_, *window_, folder);
+        EXPECT_EQ(renderer_->ProgramsFromCache(), 4);
+    }
 }
 
 } // namespace
