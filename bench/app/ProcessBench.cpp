@@ -29,6 +29,8 @@ extern char** environ;
 namespace {
 
 constexpr int RUNS = 5;
+// Launches are short and vary more with the machine's load.
+constexpr int LAUNCH_RUNS = 9;
 
 struct Run {
     double wallSeconds = 0;
@@ -91,6 +93,52 @@ bool RunProcess(std::vector<std::string> args, Run& run, const std::string& appe
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Runs a command to its end with its standard error read through a pipe; run.firstSeconds
+// is when a line holding `line` first came. False when it fails or the line never came.
+bool RunUntilLine(std::vector<std::string> args, const std::string& line, Run& run) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return false;
+    }
+    std::string text;
+    bool seen = false;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, size_t(got));
+        if (!seen && text.find(line) != std::string::npos) {
+            seen = true;
+            run.firstSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) {
+        return false;
+    }
+    return seen && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
@@ -122,33 +170,40 @@ std::vector<std::string> Screenshot(const std::string& size, const std::string& 
                 {"--anti-aliasing", aa, "--screenshot", png, "--at-frame", std::to_string(frame)});
 }
 
-// Launch until the first frame is drawn (its screenshot file appears; the time to read it
-// back counts too), against the goal of 0.15 s and an open-source golf game of the same kind
-// (0.611 s on this machine), beside the empty window's first frame.
+// Launch until the first frame is on screen (the game's --timings line after its first
+// swap), against the goal of 0.15 s and an open-source golf game of the same kind (0.611 s on
+// this machine), beside the empty window's first frame (its file appears after its first
+// swap). Also launch until the first frame's screenshot is written, which adds reading the
+// picture back and encoding it (the figure as first taken).
 void BM_LaunchToFirstFrame(benchmark::State& state) {
     UseDisplayOrOffscreen();
     const std::string png =
         (std::filesystem::temp_directory_path() / "rolvane-bench-first.png").string();
     const std::string marker =
         (std::filesystem::temp_directory_path() / "rolvane-bench-first-empty").string();
-    std::vector<double> game, floor;
+    const auto shown = Game("540x960", {"--frames", "1", "--timings"});
+    const auto screenshot = Game("540x960", {"--screenshot", png, "--at-frame", "1"});
+    std::vector<double> game, floor, written;
     for (auto _ : state) {
         Run warm;
-        RunProcess(Game("540x960", {"--screenshot", png, "--at-frame", "1"}), warm, png);
-        for (int i = 0; i < RUNS; ++i) {
-            Run a, b;
-            if (!RunProcess(Game("540x960", {"--screenshot", png, "--at-frame", "1"}), a, png) ||
-                !RunProcess({ROLVANE_EMPTY_WINDOW_EXE, "540", "960", "1", marker}, b, marker)) {
+        RunUntilLine(shown, "first frame shown", warm);
+        for (int i = 0; i < LAUNCH_RUNS; ++i) {
+            Run a, b, c;
+            if (!RunUntilLine(shown, "first frame shown", a) ||
+                !RunProcess({ROLVANE_EMPTY_WINDOW_EXE, "540", "960", "1", marker}, b, marker) ||
+                !RunProcess(screenshot, c, png)) {
                 state.SkipWithError("a run failed");
                 return;
             }
             game.push_back(a.firstSeconds);
             floor.push_back(b.firstSeconds);
+            written.push_back(c.firstSeconds);
         }
     }
     double seconds = Median(game);
     state.counters["seconds"] = seconds;
     state.counters["empty_window_s"] = Median(floor);
+    state.counters["screenshot_s"] = Median(written);
     state.counters["of_goal_0.15s"] = seconds / 0.15;
     state.counters["of_peer_0.611s"] = seconds / 0.611;
 }

@@ -9,6 +9,7 @@
 #include "app/QuitSignals.h"
 #include "app/Reminders.h"
 #include "app/RunHooks.h"
+#include "app/RunTimings.h"
 #include "app/WindowRunner.h"
 #include "app/autoplay/AutoPlayer.h"
 #include "app/autoplay/LevelTally.h"
@@ -96,10 +97,13 @@ int SceneProblems(const AppOptions& options, const LoadErrors& errors, std::ostr
 
 int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
            const std::function<void(TypeRegistry&)>& extraTypes) {
+    RunTimings::Clock::time_point began = RunTimings::Now();
     AppOptions options;
     if (auto code = AppOptions::Parse(argc, argv, options, out, err)) {
         return *code;
     }
+    RunTimings timings(options.timings ? &err : nullptr, began);
+    timings.Mark("options read");
     if (options.generateStages) {
         return GenerateStages(options.scenePath, options.seed, out, err);
     }
@@ -163,11 +167,11 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
     // Headless time moves with the frames so that runs replay exactly.
     engine.SetLocalTime(std::make_unique<SteppedLocalTime>(start));
 
-    // The scene is read and checked while the window and its GL context are made (on
-    // another thread: nothing else touches the scene meanwhile); its objects are built after
-    // the files are open, so that creation hooks run here, see the real screen size and find
-    // the store.
-    WindowRunner window(engine);
+    // The scene is read and checked on another thread (nothing else touches the scene
+    // meanwhile) while the GL driver starts on a third and the display opens here. Its
+    // objects are built here, once the files are open, so that the hooks run on this thread
+    // and find the store; then the window is made, and shown once the scene is good.
+    WindowRunner window(engine, &timings);
     LoadErrors errors;
     bool read = false;
     if (options.headless) {
@@ -175,19 +179,27 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
         read = engine.ReadScene(options.scenePath, errors);
     } else {
         window.PrepareDriver(options);
-        std::future<bool> reading = std::async(
-            std::launch::async, [&] { return engine.ReadScene(options.scenePath, errors); });
-        bool opened = window.Open(options, err);
+        RunTimings::Clock::time_point readAt;
+        std::future<bool> reading = std::async(std::launch::async, [&] {
+            bool good = engine.ReadScene(options.scenePath, errors);
+            readAt = RunTimings::Now();
+            return good;
+        });
+        bool displayed = window.StartVideo(options, err);
         read = reading.get();
-        if (!opened) {
+        timings.Mark("scene read and checked (on a worker)", readAt);
+        if (!displayed) {
             return 2;
         }
-        window.Attach();
     }
     if (!read) {
         return SceneProblems(options, errors, err);
     }
-    // After the window, so that these handlers, not the window library's, hear the signals.
+    if (!options.headless) {
+        engine.screen = window.ExpectedScreen(options, err);
+    }
+    // After the display is open, so that these handlers, not the window library's, hear the
+    // signals.
     QuitSignalScope quitSignals;
 
     std::error_code ec;
@@ -198,6 +210,7 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
         return 2;
     }
     engine.SetStore(KeyValueStore::Open(options.dataDir + "/store.db", err));
+    timings.Mark("store open");
     engine.SetAnalytics(AnalyticsServices::InFolder(options.dataDir));
     engine.SetAds(LocalAds(options, engine));
     // Without a usable schedule file the reminders are only recorded; Open has said why.
@@ -206,6 +219,7 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
             [&engine] { return engine.Time().Now(); }, err)) {
         engine.SetNotifications(std::move(schedule));
     }
+    timings.Mark("services open");
     engine.debugLog.SetOutput(&err);
     engine.developer.debugKey = options.debug;
     engine.developer.showFps = options.showFps;
@@ -252,10 +266,17 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
     if (!engine.BuildScene(errors)) {
         return SceneProblems(options, errors, err);
     }
-    if (!options.headless) {
-        window.Show();
-    }
+    timings.Mark("scene built");
     engine.Start();
+    timings.Mark("started");
+    if (!options.headless) {
+        if (!window.Open(options, err)) {
+            return 2;
+        }
+        window.Attach();
+        window.Show();
+        timings.Mark("window shown");
+    }
     RunHooks hooks{probe.get(), bot.get(), tally.get()};
     int status =
         options.headless ? RunHeadless(options, engine, hooks) : window.Run(options, err, hooks);

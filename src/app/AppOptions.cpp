@@ -101,6 +101,8 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
                  "Let the Q key open the debug screen (level jump, wipe of all progress)");
     app.add_flag("--show-fps", options.showFps,
                  "Show a frame-rate counter in a corner of the game screen");
+    app.add_flag("--timings", options.timings,
+                 "Print the start-up's steps and the slowest frames' CPU time on stderr");
     // Numbers are taken as text and read here, so that every one has the same plain rules
     // and messages that say the range.
     std::string frames, seed, atFrame;

@@ -33,6 +33,8 @@ struct AppOptions {
     // Developer switches: the debug key (Q), and a frame-rate counter during play.
     bool debug = false;
     bool showFps = false;
+    // The start-up timeline and the slowest frames on the error stream (--timings).
+    bool timings = false;
     // How the window smooths edges: "edges", "multisample" or "none".
     std::string antiAliasing = "edges";
     std::string screenshotPath; // empty: none

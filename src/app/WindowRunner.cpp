@@ -30,6 +30,9 @@ double Seconds() {
 } // namespace
 
 WindowRunner::~WindowRunner() {
+    if (sound_.valid()) {
+        sound_.get();
+    }
     engine_.haptics.SetOutput(nullptr);
     engine_.vibration.SetOutput(nullptr);
     // The device closes before SDL does.
@@ -38,10 +41,40 @@ WindowRunner::~WindowRunner() {
         engine_.SetRenderer(std::make_unique<NullRenderer>());
     }
     unattached_.reset();
+    window_.reset();
+    driver_.Release();
+    if (videoStarted_) {
+        Window::StopVideo();
+    }
 }
 
-bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
-    Window::Settings settings;
+void WindowRunner::Mark(const char* what) {
+    if (timings_) {
+        timings_->Mark(what);
+    }
+}
+
+bool WindowRunner::StartVideo(const AppOptions& options, std::ostream& err) {
+    (void)options;
+    std::string error;
+    if (!videoStarted_ && !Window::StartVideo(error)) {
+        err << "rolvane: " << error << "\n";
+        return false;
+    }
+    videoStarted_ = true;
+    Mark("display open");
+    return true;
+}
+
+Screen WindowRunner::ExpectedScreen(const AppOptions& options, std::ostream& err) {
+    return Window::ExpectedScreen(SettingsFor(options, err));
+}
+
+const Window::Settings& WindowRunner::SettingsFor(const AppOptions& options, std::ostream& err) {
+    if (settings_) {
+        return *settings_;
+    }
+    Window::Settings& settings = settings_.emplace();
     settings.width = options.width;
     settings.height = options.height;
     settings.sizeGiven = options.sizeGiven;
@@ -63,17 +96,32 @@ bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
     // A screenshot run goes as fast as it can.
     settings.vsync = options.screenshotPath.empty();
     settings.shown = false;
+    return settings;
+}
+
+bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
+    Window::Settings settings = SettingsFor(options, err);
+    settings.beforeContext = [this] {
+        driver_.Wait();
+        if (timings_ && driver_.Started()) {
+            timings_->Mark("GL driver started ahead (on a worker)", driver_.DoneAt());
+        }
+    };
     std::string error;
     window_ = Window::Open(settings, error);
+    // The window's own driver holds the libraries now.
+    driver_.Release();
     if (!window_) {
         err << "rolvane: " << error << "\n";
         return false;
     }
+    Mark("window and GL context made");
     // The driver's binaries of the linked shaders are kept with the player's data, so that
     // later runs skip the GLSL compiler and its memory.
     auto renderer = GlRenderer::Create(
         window_->IsGles(), options.assetDir + "/shaders", AntiAliasingNamed(options.antiAliasing),
         error, options.dataDir.empty() ? "" : options.dataDir + "/" + SHADER_CACHE_FOLDER);
+    Mark("shaders built");
     if (!renderer) {
         err << "rolvane: cannot draw with " << window_->Describe() << ": " << error << "\n";
         window_.reset();
@@ -86,6 +134,7 @@ bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
 
 void WindowRunner::PrepareDriver(const AppOptions& options) {
     rasterThreadsChosen_ = Window::ChooseSoftwareRasterThreads(options.width, options.height);
+    driver_.Start();
 }
 
 void WindowRunner::Attach() {
@@ -106,15 +155,24 @@ void WindowRunner::Attach() {
         [this](int milliseconds) { controllers_->Rumble(1, 1, milliseconds); });
 }
 
-void WindowRunner::OpenSound(const std::string& assetDir, std::ostream& err) {
-    // After the first frame is on screen, which it does not delay; nothing sounds before.
+void WindowRunner::StartSound(const std::string& assetDir) {
+    sound_ = std::async(std::launch::async, [this, folder = assetDir + "/sounds"] {
+        return SdlMixerOutput::Open(folder, soundError_);
+    });
+}
+
+void WindowRunner::TakeSound(std::ostream& err, bool wait) {
+    using namespace std::chrono_literals;
+    if (!sound_.valid() || (!wait && sound_.wait_for(0s) != std::future_status::ready)) {
+        return;
+    }
     // No sound device is no reason not to play: the game goes on silent.
-    std::string error;
-    if (auto audio = SdlMixerOutput::Open(assetDir + "/sounds", error)) {
+    if (auto audio = sound_.get()) {
         engine_.audio.SetOutput(std::move(audio));
     } else {
-        err << "rolvane: playing without sound: " << error << "\n";
+        err << "rolvane: playing without sound: " << soundError_ << "\n";
     }
+    Mark("sound open (on a worker)");
 }
 
 int WindowRunner::Run(const AppOptions& options, std::ostream& err) {
@@ -138,6 +196,7 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err, const RunHoo
             hooks.Finished()) {
             break;
         }
+        TakeSound(err, false);
         engine_.SetPaused(window_->Hidden());
         if (window_->Hidden() && !screenshot) {
             window_->WaitEvents(HIDDEN_WAIT_MILLISECONDS);
@@ -148,11 +207,17 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err, const RunHoo
         float frameSeconds = fixedStep ? FIXED_FRAME_SECONDS : float(now - last);
         last = now;
 
+        if (timings_) {
+            timings_->BeginFrame();
+        }
         engine_.screen = window_->DrawableScreen();
         hooks.BeforeFrame();
         engine_.Frame(frameSeconds);
         hooks.AfterFrame(engine_);
         ++frame;
+        if (frame == 1) {
+            Mark("first frame drawn");
+        }
         if (screenshot && frame == options.screenshotFrame) {
             if (!SaveScreenshot(options.screenshotPath, err)) {
                 status = 2;
@@ -160,8 +225,12 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err, const RunHoo
             break;
         }
         window_->SwapBuffers();
+        if (timings_) {
+            timings_->EndFrame(frame);
+        }
         if (frame == 1) {
-            OpenSound(options.assetDir, err);
+            Mark("first frame shown");
+            StartSound(options.assetDir);
         }
         if (options.frames > 0 && frame >= options.frames) {
             break;
@@ -170,7 +239,11 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err, const RunHoo
             Pace(now, deadline);
         }
     }
+    TakeSound(err, true);
     engine_.Quit();
+    if (timings_) {
+        timings_->PrintFrames();
+    }
     if (!placementPath_.empty() && !window_->Placement().Write(placementPath_)) {
         err << "rolvane: cannot write the window settings " << placementPath_ << "\n";
     }

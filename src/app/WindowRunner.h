@@ -4,13 +4,17 @@
 // ends the run).
 
 #include "app/AppOptions.h"
+#include "app/RunTimings.h"
 #include "platform/Engine.h"
 #include "platform/audio/SdlMixerOutput.h"
 #include "platform/input/GameControllers.h"
+#include "platform/render/GlDriverPreload.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Window.h"
 
+#include <future>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -20,16 +24,25 @@ struct RunHooks;
 
 class WindowRunner {
 public:
-    explicit WindowRunner(Engine& engine) : engine_(engine) {}
+    // `timings` (may be null) hears of the window's steps and of every frame.
+    explicit WindowRunner(Engine& engine, RunTimings* timings = nullptr)
+        : engine_(engine), timings_(timings) {}
     // Hands the engine back a null renderer while the GL context still exists.
     ~WindowRunner();
     WindowRunner(const WindowRunner&) = delete;
     WindowRunner& operator=(const WindowRunner&) = delete;
 
-    // Before Open, while no other thread runs: settings for the GL driver.
+    // Before Open, while no other thread runs: settings for the GL driver, which then starts
+    // on a worker thread (GlDriverPreload) until Open needs it.
     void PrepareDriver(const AppOptions& options);
+    // The display alone, ahead of Open, so that a run without one is refused before any file
+    // is touched. False after printing one message that says what to do instead.
+    bool StartVideo(const AppOptions& options, std::ostream& err);
+    // After StartVideo: the drawable the window will have, for the game's start before it.
+    Screen ExpectedScreen(const AppOptions& options, std::ostream& err);
     // Opens the window, hidden, and its renderer; touches nothing of the engine, so the scene
-    // may be read meanwhile. False after printing one message that says what to do instead.
+    // may be read or built meanwhile. False after printing one message that says what to do
+    // instead.
     bool Open(const AppOptions& options, std::ostream& err);
     // Gives the engine the renderer, the screen and the window's input.
     void Attach();
@@ -46,9 +59,23 @@ private:
     void Pace(double frameStart, double& deadline);
     bool SaveScreenshot(const std::string& path, std::ostream& err);
     void Rumble(HapticPulse pulse);
-    void OpenSound(const std::string& assetDir, std::ostream& err);
+    // The sound device opens and the sounds load on a worker thread after the first frame is
+    // shown: opening takes from a few to a hundred milliseconds (a missing device's), a
+    // visible stall on this thread. Nothing plays until the output is taken on, at the start
+    // of the first frame after it is ready (or, with `wait`, once it is).
+    void StartSound(const std::string& assetDir);
+    void TakeSound(std::ostream& err, bool wait);
+    // The window's settings from the options (the saved placement read once).
+    const Window::Settings& SettingsFor(const AppOptions& options, std::ostream& err);
+    void Mark(const char* what);
 
     Engine& engine_;
+    RunTimings* timings_;
+    GlDriverPreload driver_;
+    std::future<std::unique_ptr<SdlMixerOutput>> sound_;
+    std::string soundError_; // written by the sound's worker until sound_ is ready
+    bool videoStarted_ = false;
+    std::optional<Window::Settings> settings_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> unattached_;
     bool rasterThreadsChosen_ = false;

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace rv::test {
 namespace {
@@ -158,6 +161,61 @@ TEST(WindowApp, WithoutADisplayItNamesTheHeadlessRunAndTheOffscreenDriver) {
     EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << run.output;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+}
+
+// The lines of --timings in the order they came, without their times.
+std::vector<std::string> Timeline(const std::string& output) {
+    std::vector<std::string> steps;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        size_t ms = line.find(" ms  ");
+        if (line.starts_with("timings: ") && ms != std::string::npos) {
+            steps.push_back(line.substr(ms + 5));
+        }
+    }
+    return steps;
+}
+
+size_t StepAt(const std::vector<std::string>& steps, const std::string& step) {
+    return size_t(std::find(steps.begin(), steps.end(), step) - steps.begin());
+}
+
+// The scene's objects are built (their hooks run) before the window is made, which is shown
+// only after; the first frame is on screen after that, and the sound opens later still.
+TEST(WindowApp, TheSceneIsBuiltBeforeTheWindowIsMadeAndShown) {
+    RunResult run = RunRolvane(DataDir() + "--scene " + FixturePath("render/table.json") +
+                                   " --size 270x480 --frames 3 --timings",
+                               Offscreen());
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> steps = Timeline(run.output);
+    const char* order[] = {
+        "display open", "scene built",       "started",           "window and GL context made",
+        "window shown", "first frame drawn", "first frame shown", "sound open (on a worker)"};
+    for (size_t i = 0; i < std::size(order); ++i) {
+        ASSERT_LT(StepAt(steps, order[i]), steps.size()) << order[i] << "\n" << run.output;
+        if (i > 0) {
+            EXPECT_LT(StepAt(steps, order[i - 1]), StepAt(steps, order[i]))
+                << order[i - 1] << " before " << order[i] << "\n"
+                << run.output;
+        }
+    }
+    EXPECT_NE(run.output.find("timings: 3 frames; slowest "), std::string::npos) << run.output;
+}
+
+// A bad scene in a window run is refused with its problems before any window is made and
+// before any file is touched.
+TEST(WindowApp, ABadSceneIsRefusedBeforeAnyWindowOrFile) {
+    std::string data = Temp("window-app-refused");
+    std::filesystem::remove_all(data);
+    RunResult run = RunRolvane("--data-dir " + data + " --scene " +
+                                   FixturePath("core/bad-minimal.json") + " --timings",
+                               Offscreen());
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("has 3 problems"), std::string::npos) << run.output;
+    std::vector<std::string> steps = Timeline(run.output);
+    EXPECT_LT(StepAt(steps, "display open"), steps.size()) << run.output;
+    EXPECT_EQ(StepAt(steps, "window and GL context made"), steps.size()) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(data));
 }
 
 TEST(WindowApp, ImpossibleWindowRequestsAreRefused) {

@@ -58,21 +58,26 @@ void SdlMixerOutput::ChunkFree::operator()(Mix_Chunk* chunk) const {
 
 std::unique_ptr<SdlMixerOutput> SdlMixerOutput::Open(const std::string& folder,
                                                      std::string& error) {
-    bool opened = false;
+    bool initialised = false, opened = false;
     {
         // The sound libraries under SDL print their own complaints about a missing device;
-        // the caller says it in one line.
+        // the caller says it in one line. (Only as long as the device takes to open: the
+        // window opens it on a worker while the game runs on.)
         QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
-        } else if (Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, 2, BUFFER_FRAMES) != 0) {
-            error = Mix_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
         } else {
-            opened = true;
+            initialised = true;
+            opened = Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, 2, BUFFER_FRAMES) == 0;
+            if (!opened) {
+                error = Mix_GetError();
+            }
         }
     }
     if (!opened) {
+        if (initialised) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
         return nullptr;
     }
     Mix_AllocateChannels(VOICES);

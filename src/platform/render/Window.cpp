@@ -93,10 +93,10 @@ void Window::ForgetSoftwareRasterThreads() {
     unsetenv("LP_NUM_THREADS");
 }
 
-std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& error) {
+bool Window::StartVideo(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError() + ". " + NO_DISPLAY_HINT;
-        return nullptr;
+        return false;
     }
     // SDL falls back on its offscreen driver when there is no display; a player would get
     // an invisible window, so it is taken only when asked for by name.
@@ -106,10 +106,19 @@ std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& err
         !(wanted && std::strstr(wanted, "offscreen"))) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         error = std::string("there is no display to open a window on. ") + NO_DISPLAY_HINT;
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+void Window::StopVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Window::Settings Window::Placed(const Settings& requested, int& x, int& y) {
     Settings settings = requested;
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    x = SDL_WINDOWPOS_CENTERED;
+    y = SDL_WINDOWPOS_CENTERED;
     if (settings.placement) {
         std::vector<WindowPlacement::Area> displays;
         for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
@@ -127,6 +136,26 @@ std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& err
         settings.sizeGiven = true;
     }
     FitToDisplay(settings);
+    return settings;
+}
+
+Screen Window::ExpectedScreen(const Settings& requested) {
+    int x = 0, y = 0;
+    Settings settings = Placed(requested, x, y);
+    float density = StandInDensityAsked();
+    return {int(std::lround(float(settings.width) * density)),
+            int(std::lround(float(settings.height) * density)), density};
+}
+
+std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& error) {
+    if (!StartVideo(error)) {
+        return nullptr;
+    }
+    int x = 0, y = 0;
+    Settings settings = Placed(requested, x, y);
+    if (requested.beforeContext) {
+        requested.beforeContext();
+    }
 
     std::unique_ptr<Window> window(new Window());
     window->density_ = StandInDensityAsked();

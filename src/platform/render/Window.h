@@ -32,11 +32,22 @@ public:
         // is moved onto a display that exists.
         std::optional<WindowPlacement> placement;
         std::string title = "Rolvane";
+        // Called once the display is open, before the window and its context are made (a
+        // driver started ahead is waited for here).
+        std::function<void()> beforeContext;
     };
     using EventListener = std::function<void(const SDL_Event&)>;
 
     // nullptr and a message when there is no display or no GL context to be had.
     static std::unique_ptr<Window> Open(const Settings& settings, std::string& error);
+    // The display on its own, ahead of Open (which then only adds a reference); false with
+    // Open's message when there is none. Each true start is matched by a StopVideo.
+    static bool StartVideo(std::string& error);
+    static void StopVideo();
+    // The drawable a window opened with these settings will have, once StartVideo has
+    // succeeded: what the game's start sees before the window exists. A system that gives a
+    // different one (a high-density drawable) reports it from the first frame on.
+    static Screen ExpectedScreen(const Settings& settings);
     // Worker threads for Mesa's software rasteriser (its LP_NUM_THREADS) at this many
     // pixels on this many cores. Measured under llvmpipe: a thread costs CPU time for waiting
     // on the others, so a small window rasterises on the drawing thread alone (0), and a
@@ -88,6 +99,9 @@ public:
 
 private:
     Window() = default;
+    // The settings with the saved placement moved onto a display that exists and a default
+    // size fitted to the display; x and y where the window goes.
+    static Settings Placed(const Settings& requested, int& x, int& y);
     void Handle(const SDL_Event& event);
     // The event with pixel positions and sizes turned into points of the stand-in density.
     SDL_Event InPoints(const SDL_Event& event) const;

@@ -3,11 +3,13 @@
 #include "platform/render/Window.h"
 
 #include "platform/input/Input.h"
+#include "platform/render/GlDriverPreload.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace rv {
 namespace {
@@ -183,6 +185,86 @@ TEST(Window, AStandInDensityDrawsMorePixelsAndHandsOnPoints) {
         EXPECT_NEAR(at.x, 120, c.density / 2);
         EXPECT_NEAR(at.y, float(screen.height) - 300, c.density / 2) << "pixels from the bottom";
     }
+}
+
+// What the game's start sees before the window exists is the drawable the window then has:
+// the size asked for, a saved placement's, a stand-in density's pixels.
+TEST(Window, TheExpectedScreenIsTheDrawableTheWindowGets) {
+    struct Case {
+        const char* name;
+        const char* density;
+        std::optional<WindowPlacement> placement;
+    };
+    WindowPlacement saved;
+    saved.x = 10;
+    saved.y = 20;
+    saved.width = 400;
+    saved.height = 700;
+    const Case cases[] = {{"as asked", "1", std::nullopt},
+                          {"two pixels a point", "2", std::nullopt},
+                          {"saved placement", "1", saved},
+                          {"saved placement, 1.5 a point", "1.5", saved}};
+    OpenOffscreen(64, 64); // sets the driver up
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv(Window::DENSITY_VARIABLE, c.density, 1);
+        Window::Settings settings;
+        settings.width = 300;
+        settings.height = 500;
+        settings.sizeGiven = true;
+        settings.vsync = false;
+        settings.placement = c.placement;
+        std::string error;
+        ASSERT_TRUE(Window::StartVideo(error)) << error;
+        Screen expected = Window::ExpectedScreen(settings);
+        auto window = Window::Open(settings, error);
+        Window::StopVideo();
+        unsetenv(Window::DENSITY_VARIABLE);
+        ASSERT_TRUE(window) << error;
+        Screen screen = window->DrawableScreen();
+        EXPECT_EQ(expected.width, screen.width);
+        EXPECT_EQ(expected.height, screen.height);
+        EXPECT_FLOAT_EQ(expected.scale, screen.scale);
+    }
+}
+
+// The driver started on a worker before the window is let go once the window has its own
+// context, which goes on drawing: the driver's libraries stay while the window holds them.
+TEST(Window, ADriverStartedAheadLeavesTheWindowADriverThatDraws) {
+    OpenOffscreen(64, 64); // sets the driver up
+    GlDriverPreload driver;
+    driver.Start();
+    bool waited = false;
+    Window::Settings settings;
+    settings.width = 64;
+    settings.height = 64;
+    settings.sizeGiven = true;
+    settings.vsync = false;
+    settings.beforeContext = [&] {
+        driver.Wait();
+        waited = true;
+    };
+    std::string error;
+    auto window = Window::Open(settings, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(driver.Started()) << "Mesa starts on a surfaceless display";
+    driver.Release();
+
+    using ClearColor = void (*)(float, float, float, float);
+    using Clear = void (*)(unsigned);
+    using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
+    auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
+    auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
+    auto readPixels = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
+    ASSERT_TRUE(clearColor && clear && readPixels);
+    clearColor(1, 0.5f, 0, 1);
+    clear(0x4000); // colour
+    uint8_t pixel[4] = {};
+    readPixels(32, 32, 1, 1, 0x1908 /* RGBA */, 0x1401 /* unsigned byte */, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_NEAR(pixel[1], 128, 1);
+    EXPECT_EQ(pixel[2], 0);
 }
 
 TEST(Window, SoftwareRasterThreadsGrowWithThePixelsAndLeaveACoreFree) {
