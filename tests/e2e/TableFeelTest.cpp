@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <tuple>
 #include <unistd.h>
 
 namespace rv::test {
@@ -199,6 +200,7 @@ struct Outcome {
     bool sunk = false;
     float worstRimLoss = 0;     // largest share of speed lost in one frame touching the rim
     float worstFastRimLoss = 0; // the same, from CROSSING_SPEED or faster
+    float worstSlowRimLoss = 0; // the same, slower: rattling in the cup
 };
 
 Outcome StraightAtTheHole(float strength) {
@@ -219,14 +221,15 @@ Outcome StraightAtTheHole(float strength) {
         }
         Vec3 p = t.Local(t.Body().Position());
         float speed = t.Body().Velocity().Length();
-        // The centre within a radius (and a hair) of the rim's circle, above the plate.
-        float fromRim = std::hypot(std::hypot(p.x - HOLE.x, p.z - HOLE.y) - HOLE_RADIUS, p.y);
-        if (fromRim < BALL_RADIUS + 0.01f && before > 0.5f) {
+        // The centre over the hole and within a radius (and a hair) of the rim's circle. (A
+        // centre still over the felt rests on the felt, which keeps no bounce.)
+        float fromCentre = std::hypot(p.x - HOLE.x, p.z - HOLE.y);
+        float fromRim = std::hypot(fromCentre - HOLE_RADIUS, p.y);
+        if (fromCentre < HOLE_RADIUS && fromRim < BALL_RADIUS + 0.01f && before > 0.5f) {
             float loss = 1 - speed / before;
             out.worstRimLoss = std::max(out.worstRimLoss, loss);
-            if (before >= CROSSING_SPEED) {
-                out.worstFastRimLoss = std::max(out.worstFastRimLoss, loss);
-            }
+            float& worst = before >= CROSSING_SPEED ? out.worstFastRimLoss : out.worstSlowRimLoss;
+            worst = std::max(worst, loss);
         }
         before = speed;
     }
@@ -238,17 +241,19 @@ TEST(TableFeel, AStraightShotAtTheHoleDropsBelowASpeedAndSkipsAboveIt) {
     // Losses in a row that end an interval of wins; shorter gaps are its rattling band.
     constexpr int GAP = 5;
     std::string outcomes;
-    float worstLoss = 0, worstFastLoss = 0, worstAt = 0, worstFastAt = 0;
+    float worstLoss = 0, worstFastLoss = 0, worstSlowLoss = 0;
+    float worstAt = 0, worstFastAt = 0, worstSlowAt = 0;
     for (int k = 0; k <= STEPS; ++k) {
         Outcome o = StraightAtTheHole(float(k) / STEPS);
         outcomes += o.sunk ? 'W' : '.';
-        if (o.worstRimLoss > worstLoss) {
-            worstLoss = o.worstRimLoss;
-            worstAt = float(k) / STEPS;
-        }
-        if (o.worstFastRimLoss > worstFastLoss) {
-            worstFastLoss = o.worstFastRimLoss;
-            worstFastAt = float(k) / STEPS;
+        for (auto [loss, worst, at] :
+             {std::tuple{o.worstRimLoss, &worstLoss, &worstAt},
+              std::tuple{o.worstFastRimLoss, &worstFastLoss, &worstFastAt},
+              std::tuple{o.worstSlowRimLoss, &worstSlowLoss, &worstSlowAt}}) {
+            if (loss > *worst) {
+                *worst = loss;
+                *at = float(k) / STEPS;
+            }
         }
     }
     struct Interval {
@@ -279,6 +284,8 @@ TEST(TableFeel, AStraightShotAtTheHoleDropsBelowASpeedAndSkipsAboveIt) {
     RecordProperty("worst_rim_loss", std::to_string(worstLoss) + " at " + std::to_string(worstAt));
     RecordProperty("worst_fast_rim_loss",
                    std::to_string(worstFastLoss) + " at " + std::to_string(worstFastAt));
+    RecordProperty("worst_slow_rim_loss",
+                   std::to_string(worstSlowLoss) + " at " + std::to_string(worstSlowAt));
     ASSERT_FALSE(intervals.empty()) << outcomes;
     // One interval of drops, at most one more from a rebound off the far cushion, each with a
     // rattling band (from its first loss to its last win) of at most a tenth of the range.
@@ -288,8 +295,10 @@ TEST(TableFeel, AStraightShotAtTheHoleDropsBelowASpeedAndSkipsAboveIt) {
         int band = i.firstLoss <= i.last ? i.last - i.firstLoss + 1 : 0;
         EXPECT_LE(band, STEPS / 10) << text << "\n" << outcomes;
     }
-    // A ball that reaches the far rim bounces off it; it never stops dead there.
+    // No rim takes more than half a ball's speed at once: a ball that reaches the far rim
+    // bounces off it instead of stopping dead, and one rattling in the cup rattles on.
     EXPECT_LE(worstFastLoss, 0.5f) << "at strength " << worstFastAt;
+    EXPECT_LE(worstSlowLoss, 0.5f) << "at strength " << worstSlowAt;
 }
 
 // A bank shot: off the first piece's left cushion into its hole, found by a scripted search

@@ -122,19 +122,33 @@ constexpr float RIM_TOLERANCE = 0.01f;
 // How close to the plate's top (world units) an edge contact lies on its top face.
 constexpr float TOP_TOLERANCE = 0.005f;
 
+enum class RimContact { None, Rim, Felt };
+
 // On a table plate, the rims and walls of its holes are real corners: contacts there keep
-// the normal Bullet found, with the plate's rim surface.
-bool OnPlateRim(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh,
-                const btCollisionObjectWrapper* ball) {
+// the normal Bullet found, with the plate's rim surface. But while a sphere's centre is still
+// over the felt, the rim's top edge ahead lies in the felt's plane: Bullet would see the ball
+// closing on it (the normal leans back toward the ball) and bounce it up off the rim. There
+// the felt holds the ball.
+RimContact OnPlateRim(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh,
+                      const btCollisionObjectWrapper* ball) {
     const TablePlate* plate = PlateOf(mesh->getCollisionObject());
     if (!plate) {
-        return false;
+        return RimContact::None;
     }
-    btVector3 local =
-        mesh->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
+    const btTransform& pose = mesh->getCollisionObject()->getWorldTransform();
+    btVector3 local = pose.invXform(cp.m_positionWorldOnB);
     Vec3 scale = plate->BuiltScale();
-    if (!plate->OnHoleRim({local.x() / scale.x, local.z() / scale.z}, RIM_TOLERANCE)) {
-        return false;
+    Vec2 at{local.x() / scale.x, local.z() / scale.z};
+    const TablePlate::Hole* hole = plate->RimHole(at, RIM_TOLERANCE);
+    if (!hole) {
+        return RimContact::None;
+    }
+    if (std::fabs(local.y()) <= TOP_TOLERANCE) {
+        btVector3 centre = pose.invXform(ball->getWorldTransform().getOrigin());
+        Vec2 toCentre{centre.x() / scale.x - at.x, centre.z() / scale.z - at.y};
+        if (Vec2::Dot(toCentre, at - hole->center) > 0) {
+            return RimContact::Felt;
+        }
     }
     if (plate->rimMaterial) {
         const PhysicsMaterial& rim = *plate->rimMaterial;
@@ -144,7 +158,7 @@ bool OnPlateRim(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh,
         cp.m_combinedRestitution = Combine(Stronger(rim.bounceCombine, BounceRule(other)),
                                            rim.bounce, other->getRestitution());
     }
-    return true;
+    return RimContact::Rim;
 }
 
 // The top edges of a plate's outline are seams with the next plate or border: a sphere
@@ -162,8 +176,9 @@ bool OnPlateSeam(const btManifoldPoint& cp, const btCollisionObjectWrapper* mesh
 // Contacts on a triangle mesh's inner edges point sideways and make a rolling ball snag
 // and hop. Bullet's edge utility turns such normals to the face; for a sphere we then also
 // move the contact straight below its centre and measure the depth there, which makes the
-// plate roll exactly like a box floor. A plate's hole rims are left alone, and its outline's
-// top edges are rolled over as face contacts.
+// plate roll exactly like a box floor. A plate's hole rims are left alone (but for their top
+// edge while the ball is still over the felt), and its outline's top edges are rolled over as
+// face contacts.
 bool MeshContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int partId0,
                       int index0, const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
     bool meshIsB = IsTriangleMesh(wrap1);
@@ -177,7 +192,11 @@ bool MeshContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0
         SwapSides(cp);
     }
     bool sphere = other->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
-    if (!(sphere && OnPlateRim(cp, mesh, other))) {
+    RimContact rim = sphere ? OnPlateRim(cp, mesh, other) : RimContact::None;
+    if (rim == RimContact::Felt) {
+        const btTransform& pose = mesh->getCollisionObject()->getWorldTransform();
+        PlaceBelowCentre(cp, mesh, other, pose.getBasis().getColumn(1), pose.getOrigin());
+    } else if (rim == RimContact::None) {
         btVector3 before = cp.m_normalWorldOnB;
         btAdjustInternalEdgeContacts(cp, mesh, other, meshIsB ? partId1 : partId0,
                                      meshIsB ? index1 : index0);
@@ -253,11 +272,52 @@ btDefaultCollisionConstructionInfo SmallPools() {
 }
 } // namespace
 
+// Bullet's contacts are speculative: a point found while the ball is still a gap away from a
+// surface aims at arriving there by the step's end, so its bounce loses the speed that closes
+// the gap (bounce - gap / step), and a gap the ball would not close this step still brakes it.
+// A ball falling onto a hole's rim thus lost most of its speed in one step. Here a bouncy
+// contact the ball reaches within the step bounces in full, and one it does not reach waits.
+class BounceSolver : public btSequentialImpulseConstraintSolver {
+protected:
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                          btPersistentManifold** manifolds, int numManifolds,
+                                          btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info,
+                                          btIDebugDraw* debugDrawer) override {
+        btScalar result = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info,
+            debugDrawer);
+        for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i) {
+            btSolverConstraint& row = m_tmpSolverContactConstraintPool[i];
+            const auto& cp = *static_cast<const btManifoldPoint*>(row.m_originalContactPoint);
+            btScalar gap = cp.getDistance() + info.m_linearSlop;
+            if (gap <= 0 || cp.m_combinedRestitution <= 0 || row.m_jacDiagABInv <= 0) {
+                continue;
+            }
+            const btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
+            const btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
+            btScalar approach =
+                -(row.m_contactNormal1.dot(a.m_linearVelocity + a.m_externalForceImpulse) +
+                  row.m_relpos1CrossNormal.dot(a.m_angularVelocity) +
+                  row.m_contactNormal2.dot(b.m_linearVelocity + b.m_externalForceImpulse) +
+                  row.m_relpos2CrossNormal.dot(b.m_angularVelocity));
+            btScalar closing = gap / info.m_timeStep;
+            // What Bullet aims for: separating at bounce - closing.
+            btScalar bounce = row.m_rhs / row.m_jacDiagABInv - approach + closing;
+            if (bounce <= 0) {
+                continue;
+            }
+            row.m_rhs += (approach >= closing ? closing : -bounce) * row.m_jacDiagABInv;
+        }
+        return result;
+    }
+};
+
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration configuration{SmallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    BounceSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     // Shapes replaced during a sync, kept until no compound can point at them any more.
     std::vector<std::shared_ptr<const PhysicsShape>> retired;

@@ -48,13 +48,13 @@ const MeshData& TablePlate::Mesh() const {
     return mesh_;
 }
 
-bool TablePlate::OnHoleRim(Vec2 at, float tolerance) const {
+const TablePlate::Hole* TablePlate::RimHole(Vec2 at, float tolerance) const {
     for (const Hole& hole : holes) {
         if (std::fabs(Vec2::Distance(at, hole.center) - hole.radius) <= tolerance) {
-            return true;
+            return &hole;
         }
     }
-    return false;
+    return nullptr;
 }
 
 std::unique_ptr<PhysicsShape> TablePlate::BuildShape(Vec3 scale, bool convexOnly) const {

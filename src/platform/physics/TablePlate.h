@@ -32,8 +32,8 @@ public:
     PlateShape Shape() const;
     // The plate's triangles in local space, rebuilt when the fields change.
     const MeshData& Mesh() const;
-    // Whether a local (x, z) point lies on a hole's circle, within `tolerance` local units.
-    bool OnHoleRim(Vec2 at, float tolerance) const;
+    // The hole on whose circle a local (x, z) point lies, within `tolerance` local units.
+    const Hole* RimHole(Vec2 at, float tolerance) const;
 
     void Load(FieldReader& reader) override;
     std::unique_ptr<PhysicsShape> BuildShape(Vec3 scale, bool convexOnly) const override;

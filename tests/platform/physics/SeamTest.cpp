@@ -59,5 +59,39 @@ INSTANTIATE_TEST_SUITE_P(Speeds, SeamTest,
                                     std::to_string(int(info.param.start * 10 + 20));
                          });
 
+// Rolling into a hole: until its centre is over the hole the felt holds the ball, and from
+// there it can only fall; nothing off the near rim lifts it, however fast it comes.
+class NearRimTest : public PhysicsTest {
+protected:
+    void SetUp() override { Load("table/seams.json"); }
+};
+
+TEST_F(NearRimTest, NothingLiftsABallRollingIntoAHole) {
+    constexpr Vec2 HOLE{1.3f, 6};
+    for (float speed : {1.5f, 3.0f, 5.0f, 8.0f, 12.0f}) {
+        Rigidbody& ball = Body("/Ball");
+        ball.SetPosition({HOLE.x, BALL_RADIUS, 5});
+        ball.SetVelocity({});
+        ball.SetAngularVelocity({});
+        Frames(60);
+        const float rest = ball.Position().y;
+        ball.SetVelocity({0, 0, speed});
+        ball.SetAngularVelocity({speed / BALL_RADIUS, 0, 0});
+        float rise = 0;
+        bool over = false;
+        for (int f = 0; f < 120; ++f) {
+            Frames(1);
+            Vec3 p = ball.Position();
+            if (p.z >= HOLE.y || ball.Velocity().z <= 0) {
+                break;
+            }
+            over = over || p.y < rest - 0.01f;
+            rise = std::max({rise, p.y - rest, ball.Velocity().y});
+        }
+        EXPECT_TRUE(over || speed > 3) << "a slow ball drops at " << speed;
+        EXPECT_LE(rise, 0.002f) << "lifted at " << speed;
+    }
+}
+
 } // namespace
 } // namespace rv::test
