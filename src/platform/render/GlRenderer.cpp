@@ -632,7 +632,8 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height) {
 
 GLuint GlRenderer::TextureOf(const std::shared_ptr<const Image>& image) {
     if (!image || image->width <= 0 || image->height <= 0 ||
-        image->rgba.size() < size_t(image->width) * size_t(image->height) * 4) {
+        image->pixels.size() <
+            size_t(image->width) * size_t(image->height) * size_t(image->BytesPerPixel())) {
         return whiteTexture_;
     }
     Texture& texture = textures_[image.get()];
@@ -648,8 +649,17 @@ GLuint GlRenderer::TextureOf(const std::shared_ptr<const Image>& image) {
     texture.version = image->version;
     gl_.BindTexture(GL_TEXTURE_2D, texture.id);
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, image->rgba.data());
+    // A coverage picture has one channel, read as white with that alpha: a quarter of the
+    // driver's copy.
+    const bool coverage = image->format == Image::Format::Coverage;
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, image->width, image->height, 0,
+                   coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, image->pixels.data());
+    const GLint white[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    const GLint same[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    for (GLenum channel = 0; channel < 4; ++channel) {
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + channel,
+                          coverage ? white[channel] : same[channel]);
+    }
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

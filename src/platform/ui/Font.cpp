@@ -118,11 +118,8 @@ struct Font::Impl {
             if (packed || side == 4096) {
                 auto image = std::make_shared<Image>();
                 image->width = image->height = side;
-                image->rgba.resize(coverage.size() * 4);
-                for (size_t p = 0; p < coverage.size(); ++p) {
-                    image->rgba[p * 4] = image->rgba[p * 4 + 1] = image->rgba[p * 4 + 2] = 255;
-                    image->rgba[p * 4 + 3] = coverage[p];
-                }
+                image->format = Image::Format::Coverage;
+                image->pixels = std::move(coverage);
                 image->version = 1;
                 image->name = "font atlas " + std::to_string(pixelSize) + " px";
                 atlas.image = std::move(image);

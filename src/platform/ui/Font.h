@@ -53,8 +53,8 @@ public:
         Vec2 min, max;
         Vec2 uvMin, uvMax;
     };
-    // The atlas drawn at `pixelSize` pixels to the em (clamped to 4..128), made on first use.
-    // The picture's rows hold white with the coverage in alpha.
+    // The atlas drawn at `pixelSize` pixels to the em (clamped to 4..128), made on first use:
+    // a coverage picture (white with the glyphs' coverage in alpha).
     std::shared_ptr<const Image> AtlasImage(int pixelSize);
     // False for a code point the atlas lacks (draw '?' instead); also made on first use.
     bool FindGlyph(int pixelSize, uint32_t codepoint, Glyph& glyph);

@@ -40,7 +40,21 @@ std::shared_ptr<Image> Sprite::ReadPicture(const std::string& path, std::string&
     auto image = std::make_shared<Image>();
     image->width = width;
     image->height = height;
-    image->rgba.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
+    const size_t count = size_t(width) * size_t(height);
+    bool white = true;
+    for (size_t p = 0; p < count && white; ++p) {
+        white = pixels[p * 4] == 255 && pixels[p * 4 + 1] == 255 && pixels[p * 4 + 2] == 255;
+    }
+    if (white) {
+        // Icons are white shapes tinted by their colour: their alpha is all there is.
+        image->format = Image::Format::Coverage;
+        image->pixels.resize(count);
+        for (size_t p = 0; p < count; ++p) {
+            image->pixels[p] = pixels[p * 4 + 3];
+        }
+    } else {
+        image->pixels.assign(pixels, pixels + count * 4);
+    }
     image->version = 1;
     image->name = path;
     stbi_image_free(pixels);

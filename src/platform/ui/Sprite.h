@@ -22,7 +22,8 @@ struct Sprite {
     std::shared_ptr<const Image> image;
 
     void Load(FieldReader& reader);
-    // Reads a PNG (or any picture stb_image reads) into RGBA rows from the top.
+    // Reads a PNG (or any picture stb_image reads) into rows from the top: RGBA, or coverage
+    // when every pixel is white (a quarter of the memory, drawn the same).
     static std::shared_ptr<Image> ReadPicture(const std::string& path, std::string& error);
 };
 

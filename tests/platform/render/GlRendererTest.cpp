@@ -161,7 +161,7 @@ TEST_F(GlRendererTest, TheUiListIsDrawnOverTheSceneAndItsTexturesFollowTheirVers
     image->width = 2;
     image->height = 2;
     // Left column opaque blue, right column transparent.
-    image->rgba = {0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0};
+    image->pixels = {0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0};
     Frame();
     UiDrawList& ui = game_->GetEngine().render.ui;
     ui.Clear();
@@ -198,13 +198,63 @@ TEST_F(GlRendererTest, TheUiListIsDrawnOverTheSceneAndItsTexturesFollowTheirVers
     EXPECT_NEAR(veiled.g, (sky.g + 1) / 2, 0.03f) << "half white over the sky";
 
     // A new version of the picture is uploaded again.
-    image->rgba[0] = 255, image->rgba[1] = 255, image->rgba[2] = 0;
-    image->rgba[8] = 255, image->rgba[9] = 255, image->rgba[10] = 0;
+    image->pixels[0] = 255, image->pixels[1] = 255, image->pixels[2] = 0;
+    image->pixels[8] = 255, image->pixels[9] = 255, image->pixels[10] = 0;
     Picture same = Redraw();
     EXPECT_TRUE(near(same.At(210, 810), {0, 0, 1, 1})) << "no new version, no new upload";
     ++image->version;
     Picture changed = Redraw();
     EXPECT_TRUE(near(changed.At(210, 810), {1, 1, 0, 1}));
+}
+
+TEST_F(GlRendererTest, ACoveragePictureDrawsAsTheWhitePictureWithItsAlpha) {
+    // A soft edge, so that filtering across alphas counts too.
+    const uint8_t alphas[4] = {255, 180, 60, 0};
+    auto rgba = std::make_shared<Image>();
+    auto coverage = std::make_shared<Image>();
+    for (const auto& image : {rgba, coverage}) {
+        image->width = 4;
+        image->height = 1;
+        image->version = 1;
+    }
+    coverage->format = Image::Format::Coverage;
+    for (uint8_t alpha : alphas) {
+        rgba->pixels.insert(rgba->pixels.end(), {255, 255, 255, alpha});
+        coverage->pixels.push_back(alpha);
+    }
+    Frame();
+    UiDrawList& ui = game_->GetEngine().render.ui;
+    // The same tinted strip from each picture, as a sprite and as a font atlas draws it.
+    auto drawStrips = [&](const std::shared_ptr<const Image>& image) {
+        ui.Clear();
+        for (int row = 0; row < 2; ++row) {
+            uint32_t first = uint32_t(ui.vertices.size());
+            float y = 100 + 120 * float(row);
+            Rgba tint{0.9f, 0.3f, 0.2f, 0.8f};
+            ui.vertices.push_back({{20, y}, {0, 1}, tint});
+            ui.vertices.push_back({{500, y}, {1, 1}, tint});
+            ui.vertices.push_back({{500, y + 100}, {1, 0}, tint});
+            ui.vertices.push_back({{20, y + 100}, {0, 0}, tint});
+            uint32_t at = uint32_t(ui.indices.size());
+            ui.indices.insert(ui.indices.end(),
+                              {first, first + 1, first + 2, first, first + 2, first + 3});
+            ui.commands.push_back({image, row == 1, at, 6});
+        }
+        return Redraw();
+    };
+    Picture fromRgba = drawStrips(rgba);
+    Picture fromCoverage = drawStrips(coverage);
+    EXPECT_EQ(fromCoverage.rgb, fromRgba.rgb);
+    ui.Clear();
+    Picture bare = Redraw();
+    for (int row : {960 - 150, 960 - 270}) {
+        auto gap = [&](int x) {
+            Rgba a = fromCoverage.At(x, row), b = bare.At(x, row);
+            return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        };
+        EXPECT_GT(gap(40), 0.3f) << "tinted where the picture is opaque";
+        EXPECT_LT(gap(490), 0.02f) << "the scene where it is clear";
+    }
 }
 
 // Extent in pixels, through (x, y), of the run of pixels that pass `test` along a row and a
@@ -299,7 +349,7 @@ TEST_F(GlRendererTest, ASteadyFrameAllocatesNothing) {
     ui.indices = {0, 1, 2};
     auto image = std::make_shared<Image>();
     image->width = image->height = 1;
-    image->rgba = {255, 255, 255, 255};
+    image->pixels = {255, 255, 255, 255};
     ui.commands = {{image, true, 0, 3}};
     Redraw();
     ASSERT_EQ(emitter->ParticleCount(), 50u);

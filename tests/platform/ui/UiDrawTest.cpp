@@ -181,7 +181,7 @@ TEST_F(UiDrawTest, LinearFillsAndSlicedSprites) {
     auto sprite = std::make_shared<Sprite>();
     auto image = std::make_shared<Image>();
     image->width = image->height = 64;
-    image->rgba.assign(64 * 64 * 4, 255);
+    image->pixels.assign(64 * 64 * 4, 255);
     sprite->image = image;
     sprite->border = 20;
     bar->sprite = sprite;
