@@ -290,9 +290,9 @@ void WindowRunner::Pace(double frameStart, double& deadline) {
 
 bool WindowRunner::SaveScreenshot(const std::string& path, std::ostream& err) {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    renderer_->ReadFrame(width, height, rgb);
-    if (!PngFile::WriteRgb(path, width, height, rgb)) {
+    renderer_->FrameSize(width, height);
+    if (!PngFile::WriteRgbRows(path, width, height,
+                               [&](int y, uint8_t* rgb) { renderer_->ReadFrameRow(y, rgb); })) {
         err << "rolvane: cannot write the screenshot " << path << "\n";
         return false;
     }

@@ -667,24 +667,32 @@ GLuint GlRenderer::TextureOf(const std::shared_ptr<const Image>& image) {
     return texture.id;
 }
 
-void GlRenderer::ReadFrame(int& width, int& height, std::vector<uint8_t>& rgb) {
+void GlRenderer::FrameSize(int& width, int& height) {
     GLint viewport[4] = {};
     gl_.GetIntegerv(GL_VIEWPORT, viewport);
     width = viewport[2];
     height = viewport[3];
-    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+}
+
+void GlRenderer::ReadFrameRow(int y, uint8_t* rgb) {
+    int width = 0, height = 0;
+    FrameSize(width, height);
+    rowPixels_.resize(size_t(width) * 4);
     gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl_.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    rgb.resize(size_t(width) * size_t(height) * 3);
     // GL rows run from the bottom.
+    gl_.ReadPixels(0, height - 1 - y, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, rowPixels_.data());
+    for (int x = 0; x < width; ++x) {
+        rgb[x * 3] = rowPixels_[size_t(x) * 4];
+        rgb[x * 3 + 1] = rowPixels_[size_t(x) * 4 + 1];
+        rgb[x * 3 + 2] = rowPixels_[size_t(x) * 4 + 2];
+    }
+}
+
+void GlRenderer::ReadFrame(int& width, int& height, std::vector<uint8_t>& rgb) {
+    FrameSize(width, height);
+    rgb.resize(size_t(width) * size_t(height) * 3);
     for (int y = 0; y < height; ++y) {
-        const uint8_t* from = &rgba[size_t(height - 1 - y) * size_t(width) * 4];
-        uint8_t* to = &rgb[size_t(y) * size_t(width) * 3];
-        for (int x = 0; x < width; ++x) {
-            to[x * 3] = from[x * 4];
-            to[x * 3 + 1] = from[x * 4 + 1];
-            to[x * 3 + 2] = from[x * 4 + 2];
-        }
+        ReadFrameRow(y, &rgb[size_t(y) * size_t(width) * 3]);
     }
 }
 

@@ -51,6 +51,10 @@ public:
     void Render(Scene& scene) override;
     // The frame just drawn, before the buffers are swapped: RGB rows from the top.
     void ReadFrame(int& width, int& height, std::vector<uint8_t>& rgb);
+    // The same a row at a time (y from the top, width * 3 bytes), so that a screenshot never
+    // holds the picture whole.
+    void FrameSize(int& width, int& height);
+    void ReadFrameRow(int y, uint8_t* rgb);
     // Waits until GL has finished drawing (timing).
     void Finish() { gl_.Finish(); }
 
@@ -175,6 +179,7 @@ private:
     size_t uiVertexCapacity_ = 0, uiIndexCapacity_ = 0;
     GLuint whiteTexture_ = 0;
     std::unordered_map<const Image*, Texture> textures_;
+    std::vector<uint8_t> rowPixels_;
     long framesSincePurge_ = 0;
 
     Stats stats_;

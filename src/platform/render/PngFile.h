@@ -1,7 +1,9 @@
 #pragma once
-// Writes RGB pictures as PNG files (screenshots).
+// Writes RGB pictures as PNG files (screenshots), a row at a time: the file is compressed as
+// the rows come, so that a picture read row by row is never held whole.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,8 +11,11 @@ namespace rv {
 
 class PngFile {
 public:
-    // `rgb` holds rows from the top, three bytes a pixel. False when the file cannot be
-    // written.
+    // `row(y, out)` fills row y (from the top) with width * 3 bytes. False when the file
+    // cannot be written.
+    static bool WriteRgbRows(const std::string& path, int width, int height,
+                             const std::function<void(int y, uint8_t* out)>& row);
+    // `rgb` holds rows from the top, three bytes a pixel.
     static bool WriteRgb(const std::string& path, int width, int height,
                          const std::vector<uint8_t>& rgb);
 };
