@@ -86,6 +86,32 @@ struct QuitSignalScope {
     QuitSignalScope& operator=(const QuitSignalScope&) = delete;
 };
 
+// The player's files a run keeps in its data folder: opened once the run is known good.
+struct DataFiles {
+    bool folder = false; // false: why is printed
+    std::unique_ptr<KeyValueStore> store;
+    std::unique_ptr<AnalyticsServices> analytics;
+    std::unique_ptr<NotificationSchedule> schedule; // null: only recorded; Open said why
+};
+
+DataFiles OpenDataFiles(const AppOptions& options, Engine& engine, std::ostream& err) {
+    DataFiles files;
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    if (ec) {
+        err << "rolvane: cannot create the data folder " << options.dataDir << ": " << ec.message()
+            << "\n";
+        return files;
+    }
+    files.folder = true;
+    files.store = KeyValueStore::Open(options.dataDir + "/store.db", err);
+    files.analytics = AnalyticsServices::InFolder(options.dataDir);
+    files.schedule = NotificationSchedule::Open(
+        options.dataDir + "/" + NotificationSchedule::FILE_NAME,
+        [&engine] { return engine.Time().Now(); }, err);
+    return files;
+}
+
 int SceneProblems(const AppOptions& options, const LoadErrors& errors, std::ostream& err) {
     errors.Print(err);
     err << "rolvane: the scene " << options.scenePath << " has " << errors.Count()
@@ -174,26 +200,46 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
     WindowRunner window(engine, &timings);
     LoadErrors errors;
     bool read = false;
+    DataFiles files;
     if (options.headless) {
         engine.screen = {options.width, options.height, 1};
         read = engine.ReadScene(options.scenePath, errors);
+        if (read) {
+            files = OpenDataFiles(options, engine, err);
+        }
     } else {
         window.PrepareDriver(options);
-        RunTimings::Clock::time_point readAt;
+        // The worker opens the data files too once the scene is good, but only after the
+        // display is known: a run refused for either touches no file. Until it is done this
+        // thread prints nothing.
+        std::promise<bool> displayed;
+        std::future<bool> displayKnown = displayed.get_future();
+        RunTimings::Clock::time_point readAt, openedAt;
         std::future<bool> reading = std::async(std::launch::async, [&] {
             bool good = engine.ReadScene(options.scenePath, errors);
             readAt = RunTimings::Now();
+            if (good && displayKnown.get()) {
+                files = OpenDataFiles(options, engine, err);
+                openedAt = RunTimings::Now();
+            }
             return good;
         });
-        bool displayed = window.StartVideo(options, err);
+        bool display = window.StartVideo(options, err);
+        displayed.set_value(display);
         read = reading.get();
         timings.Mark("scene read and checked (on a worker)", readAt);
-        if (!displayed) {
+        if (!display) {
             return 2;
+        }
+        if (read && files.folder) {
+            timings.Mark("data folder, store and services open (on the worker)", openedAt);
         }
     }
     if (!read) {
         return SceneProblems(options, errors, err);
+    }
+    if (!files.folder) {
+        return 2;
     }
     if (!options.headless) {
         engine.screen = window.ExpectedScreen(options, err);
@@ -202,24 +248,13 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
     // signals.
     QuitSignalScope quitSignals;
 
-    std::error_code ec;
-    std::filesystem::create_directories(options.dataDir, ec);
-    if (ec) {
-        err << "rolvane: cannot create the data folder " << options.dataDir << ": " << ec.message()
-            << "\n";
-        return 2;
-    }
-    engine.SetStore(KeyValueStore::Open(options.dataDir + "/store.db", err));
-    timings.Mark("store open");
-    engine.SetAnalytics(AnalyticsServices::InFolder(options.dataDir));
+    engine.SetStore(std::move(files.store));
+    engine.SetAnalytics(std::move(files.analytics));
     engine.SetAds(LocalAds(options, engine));
-    // Without a usable schedule file the reminders are only recorded; Open has said why.
-    if (auto schedule = NotificationSchedule::Open(
-            options.dataDir + "/" + NotificationSchedule::FILE_NAME,
-            [&engine] { return engine.Time().Now(); }, err)) {
-        engine.SetNotifications(std::move(schedule));
+    if (files.schedule) {
+        engine.SetNotifications(std::move(files.schedule));
     }
-    timings.Mark("services open");
+    timings.Mark("services set");
     engine.debugLog.SetOutput(&err);
     engine.developer.debugKey = options.debug;
     engine.developer.showFps = options.showFps;

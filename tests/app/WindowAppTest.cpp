@@ -153,14 +153,19 @@ TEST(WindowApp, AtTwoPixelsAPointTheGameDrawsAsSharpAsAWindowOfTwiceTheSize) {
 TEST(WindowApp, WithoutADisplayItNamesTheHeadlessRunAndTheOffscreenDriver) {
     std::string runtime = Temp("window-app-runtime");
     std::filesystem::create_directories(runtime);
-    RunResult run = RunRolvane(DataDir() + "--scene " + FixturePath("render/table.json"),
-                               "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
-                               "XDG_RUNTIME_DIR=" +
-                                   runtime);
+    // The scene is good and read meanwhile, but a run without a window touches no file.
+    std::string data = Temp("window-app-no-display");
+    std::filesystem::remove_all(data);
+    RunResult run =
+        RunRolvane("--data-dir " + data + " --scene " + FixturePath("render/table.json"),
+                   "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+                   "XDG_RUNTIME_DIR=" +
+                       runtime);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << run.output;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(data));
 }
 
 // The lines of --timings in the order they came, without their times.

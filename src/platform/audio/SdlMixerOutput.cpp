@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 #include <vector>
 
 namespace rv {
@@ -52,12 +54,60 @@ private:
 
 } // namespace
 
+struct SdlMixerOutput::Library {
+    decltype(&Mix_OpenAudio) openAudio = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+    decltype(&Mix_QuerySpec) querySpec = nullptr;
+    decltype(&Mix_LoadWAV_RW) loadWavRw = nullptr;
+    decltype(&Mix_QuickLoad_RAW) quickLoadRaw = nullptr;
+    decltype(&Mix_FreeChunk) freeChunk = nullptr;
+    decltype(&Mix_PlayChannelTimed) playChannelTimed = nullptr;
+    decltype(&Mix_Volume) volume = nullptr;
+    decltype(&Mix_HaltChannel) haltChannel = nullptr;
+
+    // Null with the reason when the library or one of its functions is missing.
+    static std::unique_ptr<const Library> Load(std::string& error) {
+        void* handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            error = std::string("cannot load the sound mixer: ") + dlerror();
+            return nullptr;
+        }
+        auto library = std::make_unique<Library>();
+        bool found = true;
+        auto find = [&](auto& function, const char* name) {
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            if (!function && found) {
+                found = false;
+                error = std::string("the sound mixer lacks ") + name;
+            }
+        };
+        find(library->openAudio, "Mix_OpenAudio");
+        find(library->closeAudio, "Mix_CloseAudio");
+        find(library->allocateChannels, "Mix_AllocateChannels");
+        find(library->querySpec, "Mix_QuerySpec");
+        find(library->loadWavRw, "Mix_LoadWAV_RW");
+        find(library->quickLoadRaw, "Mix_QuickLoad_RAW");
+        find(library->freeChunk, "Mix_FreeChunk");
+        find(library->playChannelTimed, "Mix_PlayChannelTimed");
+        find(library->volume, "Mix_Volume");
+        find(library->haltChannel, "Mix_HaltChannel");
+        // Never closed: what the mixer's globals hold stays theirs for the process.
+        return found ? std::move(library) : nullptr;
+    }
+};
+
 void SdlMixerOutput::ChunkFree::operator()(Mix_Chunk* chunk) const {
-    Mix_FreeChunk(chunk);
+    mix->freeChunk(chunk);
 }
 
 std::unique_ptr<SdlMixerOutput> SdlMixerOutput::Open(const std::string& folder,
                                                      std::string& error) {
+    std::unique_ptr<const Library> mix = Library::Load(error);
+    if (!mix) {
+        return nullptr;
+    }
     bool initialised = false, opened = false;
     {
         // The sound libraries under SDL print their own complaints about a missing device;
@@ -68,9 +118,10 @@ std::unique_ptr<SdlMixerOutput> SdlMixerOutput::Open(const std::string& folder,
             error = SDL_GetError();
         } else {
             initialised = true;
-            opened = Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, 2, BUFFER_FRAMES) == 0;
+            opened = mix->openAudio(SAMPLE_RATE, AUDIO_S16SYS, 2, BUFFER_FRAMES) == 0;
             if (!opened) {
-                error = Mix_GetError();
+                // The mixer reports through SDL's error.
+                error = SDL_GetError();
             }
         }
     }
@@ -80,28 +131,30 @@ std::unique_ptr<SdlMixerOutput> SdlMixerOutput::Open(const std::string& folder,
         }
         return nullptr;
     }
-    Mix_AllocateChannels(VOICES);
+    mix->allocateChannels(VOICES);
     std::unique_ptr<SdlMixerOutput> out(new SdlMixerOutput());
     int frequency = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &out->channels_);
+    mix->querySpec(&frequency, &format, &out->channels_);
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         if (entry.path().extension() != ".wav") {
             continue;
         }
-        if (Mix_Chunk* chunk = Mix_LoadWAV(entry.path().string().c_str())) {
-            out->chunks_[entry.path().stem().string()] = ChunkPtr(chunk);
+        if (Mix_Chunk* chunk =
+                mix->loadWavRw(SDL_RWFromFile(entry.path().string().c_str(), "rb"), 1)) {
+            out->chunks_[entry.path().stem().string()] = ChunkPtr(chunk, ChunkFree{mix.get()});
         }
     }
+    out->mix_ = std::move(mix);
     return out;
 }
 
 SdlMixerOutput::~SdlMixerOutput() {
-    Mix_HaltChannel(-1);
+    mix_->haltChannel(-1);
     pitched_.clear();
     chunks_.clear();
-    Mix_CloseAudio();
+    mix_->closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -111,14 +164,14 @@ void SdlMixerOutput::Play(const std::string& name, float volume, float pitch) {
         return;
     }
     Mix_Chunk* chunk = Pitched(name, it->second.get(), pitch);
-    int channel = Mix_PlayChannel(-1, chunk, 0);
+    int channel = mix_->playChannelTimed(-1, chunk, 0, -1);
     if (channel >= 0) {
-        Mix_Volume(channel, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+        mix_->volume(channel, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     }
 }
 
 void SdlMixerOutput::StopAll() {
-    Mix_HaltChannel(-1);
+    mix_->haltChannel(-1);
 }
 
 Mix_Chunk* SdlMixerOutput::Pitched(const std::string& name, Mix_Chunk* original, float pitch) {
@@ -151,13 +204,13 @@ Mix_Chunk* SdlMixerOutput::Pitched(const std::string& name, Mix_Chunk* original,
     // `allocated` set is freed by Mix_FreeChunk.
     auto* buffer = static_cast<Uint8*>(SDL_malloc(bytes));
     std::memcpy(buffer, samples.data(), bytes);
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(buffer, bytes);
+    Mix_Chunk* chunk = mix_->quickLoadRaw(buffer, bytes);
     if (!chunk) {
         SDL_free(buffer);
         return original;
     }
     chunk->allocated = 1;
-    pitched_[{name, key}] = ChunkPtr(chunk);
+    pitched_[{name, key}] = ChunkPtr(chunk, ChunkFree{mix_.get()});
     return chunk;
 }
 

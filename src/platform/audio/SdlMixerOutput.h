@@ -14,7 +14,13 @@ namespace rv {
 
 class SdlMixerOutput : public AudioOutput {
 public:
-    // Opens the device and loads folder/*.wav; null with the reason when there is no device.
+    // The mixer's library is loaded here, not linked: with its decoders it brings some
+    // thirty libraries, whose loading every start of the game paid before its first frame,
+    // though nothing sounds before the device is open. It stays loaded once loaded.
+    struct Library;
+
+    // Opens the device and loads folder/*.wav; null with the reason when there is no device
+    // (or no mixer library).
     static std::unique_ptr<SdlMixerOutput> Open(const std::string& folder, std::string& error);
     ~SdlMixerOutput() override;
 
@@ -27,6 +33,7 @@ private:
     Mix_Chunk* Pitched(const std::string& name, Mix_Chunk* original, float pitch);
 
     struct ChunkFree {
+        const Library* mix = nullptr;
         void operator()(Mix_Chunk* chunk) const;
     };
     using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
@@ -34,6 +41,7 @@ private:
     // Resampled copies, keyed by name and pitch in hundredths.
     std::map<std::pair<std::string, int>, ChunkPtr> pitched_;
     int channels_ = 2;
+    std::unique_ptr<const Library> mix_;
 };
 
 } // namespace rv
