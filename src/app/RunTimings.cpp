@@ -5,6 +5,12 @@
 
 namespace rv {
 
+namespace {
+
+constexpr double FRAME_BUDGET_MS = 1000.0 / 60.0;
+
+} // namespace
+
 RunTimings::RunTimings(std::ostream* out, Clock::time_point start) : out_(out), start_(start) {}
 
 void RunTimings::Mark(const std::string& what) {
@@ -39,6 +45,13 @@ void RunTimings::EndFrame(long frame) {
     }
     double spent = ThreadCpuMilliseconds() - frameStartCpu_;
     ++frames_;
+    if (frame > 1 && spent > FRAME_BUDGET_MS) {
+        char line[96];
+        std::snprintf(line, sizeof line,
+                      "timings: frame %ld took %.1f ms of main-thread CPU, over a 60 Hz frame\n",
+                      frame, spent);
+        *out_ << line << std::flush;
+    }
     if (spent > worst_) {
         worst_ = spent;
         worstFrame_ = frame;

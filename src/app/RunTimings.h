@@ -1,8 +1,8 @@
 #pragma once
 // `--timings`: the start-up as a timeline on the error stream, each step in milliseconds
-// since the run began (main), and when the run ends its slowest frames in CPU time of the
-// main thread, so that work moved out of the way of the first frame can be seen not to
-// come back as a hitch later.
+// since the run began (main); after the first, every frame that took the main thread more
+// CPU time than a 60 Hz frame lasts; and when the run ends its slowest frames, so that work
+// moved out of the way of the first frame can be seen not to come back as a hitch later.
 
 #include <chrono>
 #include <ostream>
