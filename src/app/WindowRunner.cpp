@@ -157,7 +157,10 @@ void WindowRunner::Attach() {
 
 void WindowRunner::StartSound(const std::string& assetDir) {
     sound_ = std::async(std::launch::async, [this, folder = assetDir + "/sounds"] {
-        return SdlMixerOutput::Open(folder, soundError_);
+        auto output = SdlMixerOutput::Open(folder, soundError_);
+        // SDL keeps its error text per thread, and frees it itself only on its own threads.
+        SDL_TLSCleanup();
+        return output;
     });
 }
 
