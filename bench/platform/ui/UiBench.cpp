@@ -1,9 +1,11 @@
 // CPU cost of the screen-space UI per frame: laying out and filling the draw list for a
-// screenful of widgets (texts, a sliced button, a radial fill, a row, sprites), and a hit test
-// as a press does, at the two window sizes the game is checked at.
+// screenful of widgets (texts, a sliced button, a radial fill, a row, sprites), kept while
+// nothing changes and drawn again while an element moves every frame, and a hit test as a
+// press does, at the two window sizes the game is checked at.
 #include "app/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/ui/UiRect.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +40,26 @@ void BM_UiDraw(benchmark::State& state) {
     state.counters["commands"] = double(list.commands.size());
 }
 BENCHMARK(BM_UiDraw)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMicrosecond);
+
+// The same screen with the hand moving a pixel each frame, as the drag hint does.
+void BM_UiDrawMoving(benchmark::State& state) {
+    UiBenchScene scene(int(state.range(0)), int(state.range(1)));
+    rv::GameObject* hand = scene.engine.GetScene().Find("/Canvas/Hand");
+    if (!scene.loaded || hand == nullptr) {
+        state.SkipWithError("the showcase scene does not load");
+        return;
+    }
+    rv::UiRect* rect = hand->GetComponent<rv::UiRect>();
+    rv::UiDrawList list;
+    double t = 0;
+    int step = 0;
+    for (auto _ : state) {
+        rect->anchoredPosition.x = float(step++ % 100);
+        scene.engine.ui.Draw(list, t += 1.0 / 60);
+        benchmark::DoNotOptimize(list.vertices.data());
+    }
+}
+BENCHMARK(BM_UiDrawMoving)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMicrosecond);
 
 void BM_UiRaycast(benchmark::State& state) {
     UiBenchScene scene(540, 960);

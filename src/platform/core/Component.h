@@ -4,6 +4,8 @@
 #include "platform/core/Handle.h"
 #include "platform/math/Math.h"
 
+#include <type_traits>
+
 namespace rv {
 
 class Collider;
@@ -75,11 +77,22 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class SceneBuilder;
+    friend class TypeRegistry;
+    // Notes which per-frame hooks type T keeps empty, so that the frame's phases pass them by;
+    // called where a component of a known type is made.
+    template <class T> void NoteHooks() {
+        static_assert(std::is_base_of_v<Component, T>);
+        // &T::OnUpdate names Component's own hook unless T or a base between overrides it.
+        updates_ = !std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>;
+        lateUpdates_ = !std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>;
+    }
     GameObject* object_ = nullptr;
     int startOrder_ = 0;
     bool created_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    bool updates_ = true;
+    bool lateUpdates_ = true;
 };
 
 } // namespace rv

@@ -33,11 +33,15 @@ std::string FieldReader::BoundText(double number) {
 }
 
 void FieldReader::Skip(const char* name) {
-    taken_.insert(name);
+    if (!context_.checked) {
+        taken_.insert(name);
+    }
 }
 
 const nlohmann::json* FieldReader::Take(const char* name) {
-    taken_.insert(name);
+    if (!context_.checked) {
+        taken_.insert(name);
+    }
     auto it = object_.find(name);
     return it == object_.end() ? nullptr : &*it;
 }
@@ -51,6 +55,9 @@ void FieldReader::Fail(const std::string& field, const std::string& message) {
 }
 
 void FieldReader::Finish() {
+    if (context_.checked) {
+        return;
+    }
     for (const auto& [key, value] : object_.items()) {
         if (!taken_.count(key)) {
             Fail(prefix_ + key, "unknown field");
@@ -279,6 +286,12 @@ void FieldReader::AddReference(const nlohmann::json& v, const std::string& field
     }
     if (context_.pending == nullptr) {
         Fail(field, "object references are not allowed here");
+        return;
+    }
+    if (context_.checked) {
+        // Where it was authored only names a problem, and a checked reference resolves.
+        context_.pending->push_back(
+            {v.get<std::string>(), context_.root, {}, {}, {}, std::move(assign)});
         return;
     }
     context_.pending->push_back({v.get<std::string>(), context_.root, context_.file,

@@ -63,6 +63,9 @@ struct LoadContext {
     // The object being read, whose path is made only when a problem or a reference needs it;
     // null where objectPath says where the fields are.
     const GameObject* object = nullptr;
+    // Data a dry build has read without a problem (a template copied at run time): readers
+    // keep no track of fields and names for problems that cannot come.
+    bool checked = false;
 
     std::string ObjectPath() const { return object ? object->Path() : objectPath; }
 };
@@ -86,7 +89,7 @@ public:
 
     template <class T> void Read(const char* name, T& out) {
         if (const nlohmann::json* v = Take(name)) {
-            Convert(*v, out, prefix_ + name);
+            Convert(*v, out, context_.checked ? std::string() : prefix_ + name);
         }
     }
     // Numbers with a range. A value outside it is reported, and the value held before the read
@@ -149,7 +152,8 @@ private:
     requires std::is_base_of_v<Component, T>
     void Convert(const nlohmann::json& v, Handle<T>& out, const std::string& field) {
         // The reader is gone when references resolve, so the name is taken now.
-        AddReference(v, field, [&out, type = TypeName(typeid(T))](GameObject* o) -> std::string {
+        std::string type = context_.checked ? std::string() : TypeName(typeid(T));
+        AddReference(v, field, [&out, type = std::move(type)](GameObject* o) -> std::string {
             if (T* c = o->GetComponent<T>()) {
                 out = c;
                 return {};

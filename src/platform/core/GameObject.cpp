@@ -58,8 +58,11 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, int startOrd
     Component* raw = component.get();
     raw->object_ = this;
     raw->startOrder_ = startOrder;
+    updateHooks_ += raw->updates_ ? 1 : 0;
+    lateUpdateHooks_ += raw->lateUpdates_ ? 1 : 0;
     components_.push_back(std::move(component));
     ForgetLookups();
+    scene_.StructureChanged();
     scene_.QueueStart(raw);
     return raw;
 }

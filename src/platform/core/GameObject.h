@@ -97,6 +97,7 @@ public:
     // Adds a component made in code; its OnCreate runs at once.
     template <class T, class... A> T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
+        static_cast<Component*>(c.get())->template NoteHooks<T>();
         T* raw = c.get();
         Attach(std::move(c), 0);
         static_cast<Component*>(raw)->created_ = true;
@@ -141,6 +142,10 @@ private:
     bool destroyed_ = false;
     bool activeInHierarchy_ = true;
     int hierarchyWatchers_ = 0;
+    // Live components with an update and a late update hook: the phases pass objects by
+    // that have none.
+    int updateHooks_ = 0;
+    int lateUpdateHooks_ = 0;
     mutable std::array<Lookup, LOOKUPS> lookups_{};
     mutable size_t nextLookup_ = 0;
 };

@@ -14,6 +14,7 @@ Scene::~Scene() {
 }
 
 GameObject* Scene::NewObject(std::string name, Transform* parent) {
+    StructureChanged();
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject* object = objects_.back().get();
     if (parent) {
@@ -33,6 +34,7 @@ GameObject* Scene::Copy(const TemplateRef& tmpl, Transform* parent) {
     // Templates were checked when the scene loaded, so a copy finds no new problems.
     LoadErrors errors;
     SceneBuilder builder(*this, templates_, resources_, errors, false);
+    builder.DataChecked();
     GameObject* root = builder.BuildTemplate(*tmpl.Def(), parent);
     builder.Finish();
     return root;
@@ -44,6 +46,7 @@ GameObject* Scene::Copy(const TemplateRef& tmpl, Vec3 position, Quat rotation, T
     }
     LoadErrors errors;
     SceneBuilder builder(*this, templates_, resources_, errors, false);
+    builder.DataChecked();
     GameObject* root = builder.BuildTemplate(*tmpl.Def(), parent);
     if (root) {
         // Placed before the creation hooks run, so they see the final pose.
@@ -63,6 +66,7 @@ void Scene::Destroy(GameObject* object) {
 }
 
 void Scene::DestroyTree(GameObject* object) {
+    StructureChanged();
     object->destroyed_ = true;
     object->RefreshActive();
     anyDestroyed_ = true;
@@ -91,6 +95,9 @@ void Scene::DestroyComponent(Component* component) {
     }
     component->destroyed_ = true;
     component->Object().ForgetLookups();
+    component->Object().updateHooks_ -= component->updates_ ? 1 : 0;
+    component->Object().lateUpdateHooks_ -= component->lateUpdates_ ? 1 : 0;
+    StructureChanged();
     anyDestroyed_ = true;
     if (component->created_) {
         component->OnDestroy();
@@ -183,18 +190,19 @@ void Scene::RunStarts() {
     }
 }
 
-template <class Hook> void Scene::ForEachRunnable(Hook hook) {
+template <class Hook>
+void Scene::ForEachRunnable(int GameObject::*hooks, bool Component::*has, Hook hook) {
     // Indices, not iterators: hooks may create objects and components.
     size_t objectCount = objects_.size();
     for (size_t i = 0; i < objectCount; ++i) {
         GameObject* object = objects_[i].get();
-        if (object->destroyed_ || !object->ActiveInHierarchy()) {
+        if (object->*hooks == 0 || object->destroyed_ || !object->ActiveInHierarchy()) {
             continue;
         }
         size_t componentCount = object->components_.size();
         for (size_t k = 0; k < componentCount; ++k) {
             Component* c = object->components_[k].get();
-            if (!c->destroyed_ && c->started_ && c->enabled) {
+            if (c->*has && !c->destroyed_ && c->started_ && c->enabled) {
                 hook(*c);
             }
             if (object->destroyed_ || !object->ActiveInHierarchy()) {
@@ -205,11 +213,13 @@ template <class Hook> void Scene::ForEachRunnable(Hook hook) {
 }
 
 void Scene::RunUpdates() {
-    ForEachRunnable([](Component& c) { c.OnUpdate(); });
+    ForEachRunnable(&GameObject::updateHooks_, &Component::updates_,
+                    [](Component& c) { c.OnUpdate(); });
 }
 
 void Scene::RunLateUpdates() {
-    ForEachRunnable([](Component& c) { c.OnLateUpdate(); });
+    ForEachRunnable(&GameObject::lateUpdateHooks_, &Component::lateUpdates_,
+                    [](Component& c) { c.OnLateUpdate(); });
 }
 
 void Scene::RunPause(bool paused) {

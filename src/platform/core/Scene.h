@@ -6,6 +6,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Template.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,9 @@ public:
         return nullptr;
     }
     size_t ObjectCount() const { return objects_.size(); }
+    // Grows whenever an object or a component comes or goes or an object changes its parent:
+    // while it stays the same, a walk of the hierarchy finds the same objects and components.
+    uint64_t StructureVersion() const { return structureVersion_; }
 
     // Frame phases, called by the engine in frame order.
     void RunStarts();
@@ -80,10 +84,13 @@ public:
 private:
     friend class GameObject;
     friend class SceneBuilder;
+    friend class Transform;
+    void StructureChanged() { ++structureVersion_; }
     GameObject* NewObject(std::string name, Transform* parent);
     void DestroyTree(GameObject* object);
     void DestroyComponent(Component* component);
-    template <class Hook> void ForEachRunnable(Hook hook);
+    template <class Hook>
+    void ForEachRunnable(int GameObject::*hooks, bool Component::*has, Hook hook);
 
     EngineContext& context_;
     const TypeRegistry& registry_;
@@ -95,6 +102,7 @@ private:
     std::vector<Component*> readyStarts_;
     std::vector<Handle<Component>> waitingStarts_;
     bool anyDestroyed_ = false;
+    uint64_t structureVersion_ = 0;
 };
 
 } // namespace rv

@@ -50,6 +50,7 @@ LoadContext SceneBuilder::ContextFor(const std::string& file, GameObject& object
     context.object = &object;
     context.owner = templateStack_.empty() ? nullptr : templateStack_.back();
     context.links = graph_ ? &graph_->links : nullptr;
+    context.checked = checked_;
     return context;
 }
 

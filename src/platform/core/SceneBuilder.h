@@ -33,6 +33,8 @@ public:
 
     // Records into graph what this build sees of templates.
     void Collect(TemplateGraph& graph) { graph_ = &graph; }
+    // The data was read by a dry build without a problem: no problem is looked for again.
+    void DataChecked() { checked_ = true; }
 
     // An object of the scene file; its references are absolute paths.
     GameObject* BuildSceneObject(const nlohmann::json& body, const std::string& file,
@@ -80,6 +82,7 @@ private:
     const Resources& resources_;
     LoadErrors& errors_;
     bool dry_;
+    bool checked_ = false;
     TemplateGraph* graph_ = nullptr;
     size_t objectsMade_ = 0;
     bool tooMany_ = false;

@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 
 #include <algorithm>
 
@@ -72,6 +73,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    owner_.GetScene().StructureChanged();
     WorldChanged();
 }
 
@@ -94,6 +96,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     parent_ = parent;
     if (parent_) {
         parent_->children_.push_back(this);
+        owner_.GetScene().StructureChanged();
     }
     owner_.ParentChanged();
     if (keepWorld) {

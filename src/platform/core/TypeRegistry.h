@@ -29,7 +29,11 @@ public:
     };
 
     template <class T> void RegisterComponent(const std::string& name, int startOrder = 0) {
-        components_[name] = {name, startOrder, [] { return std::make_unique<T>(); }};
+        components_[name] = {name, startOrder, [] {
+                                 auto component = std::make_unique<T>();
+                                 static_cast<Component*>(component.get())->template NoteHooks<T>();
+                                 return component;
+                             }};
         names_[std::type_index(typeid(T))] = name;
     }
     // A "resources.<section>" map of named entries, each read by R::Load.

@@ -11,6 +11,7 @@
 namespace rv {
 
 class Button;
+class DrawKey;
 class UiPainter;
 
 class Graphic : public Component {
@@ -20,6 +21,9 @@ public:
 
     // Adds the element's triangles; `alpha` is the product of the opacity groups above it.
     virtual void Paint(UiPainter& painter, const UiPlacement& placement, float alpha) = 0;
+    // Adds everything of this graphic that Paint reads besides its placement and `alpha`
+    // (whether it is shown, its colour and tint; a subclass adds its own fields).
+    virtual void AddDrawKey(DrawKey& key, double unscaledSeconds) const;
 
     // The colour drawn: the authored colour times the tint of the button that drives this
     // graphic, times `alpha`.

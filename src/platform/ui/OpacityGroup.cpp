@@ -17,6 +17,10 @@ void OpacityGroup::Load(FieldReader& reader) {
 
 bool OpacityGroup::AllowsInteraction(const GameObject& object) {
     for (const Transform* t = &object.transform; t; t = t->Parent()) {
+        // The kept lookup answers for most objects, which have no group, without a list.
+        if (t->Object().GetComponent<OpacityGroup>() == nullptr) {
+            continue;
+        }
         for (const OpacityGroup* group : t->Object().GetComponents<OpacityGroup>()) {
             if (group->enabled && !group->interactable) {
                 return false;

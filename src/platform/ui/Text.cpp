@@ -1,6 +1,7 @@
 #include "platform/ui/Text.h"
 
 #include "platform/core/FieldReader.h"
+#include "platform/ui/DrawKey.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/Utf8.h"
 
@@ -57,9 +58,24 @@ Vec2 Text::PreferredSize() const {
     return font->Measure(text, fontSize, lineSpacing);
 }
 
+bool Text::CaretShown(double unscaledSeconds) const {
+    return caretVisible_ &&
+           std::fmod(unscaledSeconds, 2 * CARET_BLINK_SECONDS) < CARET_BLINK_SECONDS;
+}
+
+void Text::AddDrawKey(DrawKey& key, double unscaledSeconds) const {
+    Graphic::AddDrawKey(key, unscaledSeconds);
+    key.Add(std::string_view(text));
+    key.Add(font.get());
+    key.Add(fontSize);
+    key.Add(alignment);
+    key.Add(verticalAlignment);
+    key.Add(lineSpacing);
+    key.Add(CaretShown(unscaledSeconds));
+}
+
 void Text::Paint(UiPainter& painter, const UiPlacement& p, float alpha) {
-    bool caret =
-        caretVisible_ && std::fmod(painter.Time(), 2 * CARET_BLINK_SECONDS) < CARET_BLINK_SECONDS;
+    bool caret = CaretShown(painter.Time());
     if (!font || !font->IsOpen() || (text.empty() && !caret)) {
         return;
     }

@@ -27,6 +27,7 @@ public:
 
     void Load(FieldReader& reader) override;
     void Paint(UiPainter& painter, const UiPlacement& placement, float alpha) override;
+    void AddDrawKey(DrawKey& key, double unscaledSeconds) const override;
 
     // The size the text takes: its widest line and the height of its lines, units.
     Vec2 PreferredSize() const;
@@ -51,6 +52,7 @@ private:
         Vec2 min, max, uvMin, uvMax;
     };
     void LayOut(const UiPlacement& p, int pixelSize);
+    bool CaretShown(double unscaledSeconds) const;
 
     bool caretVisible_ = false;
     Layout laidFor_;

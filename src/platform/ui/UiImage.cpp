@@ -1,6 +1,7 @@
 #include "platform/ui/UiImage.h"
 
 #include "platform/core/FieldReader.h"
+#include "platform/ui/DrawKey.h"
 #include "platform/ui/UiPainter.h"
 
 #include <algorithm>
@@ -88,6 +89,18 @@ void UiImage::Paint(UiPainter& painter, const UiPlacement& placement, float alph
         PaintFilled(painter, placement, c);
         break;
     }
+}
+
+void UiImage::AddDrawKey(DrawKey& key, double unscaledSeconds) const {
+    Graphic::AddDrawKey(key, unscaledSeconds);
+    key.Add(sprite.get());
+    key.Add(sprite ? sprite->image.get() : nullptr);
+    key.Add(sprite ? sprite->border : 0.0f);
+    key.Add(imageType);
+    key.Add(fillMethod);
+    key.Add(fillOrigin);
+    key.Add(fillClockwise);
+    key.Add(fillAmount);
 }
 
 void UiImage::PaintSliced(UiPainter& painter, const UiPlacement& p, Rgba color) const {

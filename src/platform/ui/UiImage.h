@@ -28,6 +28,7 @@ public:
 
     void Load(FieldReader& reader) override;
     void Paint(UiPainter& painter, const UiPlacement& placement, float alpha) override;
+    void AddDrawKey(DrawKey& key, double unscaledSeconds) const override;
 
 private:
     void PaintSliced(UiPainter& painter, const UiPlacement& placement, Rgba color) const;

@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -26,6 +27,20 @@ void UiSystem::Remove(Canvas* canvas) {
     canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), canvas), canvases_.end());
 }
 
+UiSystem::Part UiSystem::PartOf(const Component& component) {
+    const std::type_info* type = &typeid(component);
+    for (const auto& [known, part] : parts_) {
+        if (known == type) {
+            return part;
+        }
+    }
+    Part part = dynamic_cast<const Graphic*>(&component)        ? Part::Graphic
+                : dynamic_cast<const OpacityGroup*>(&component) ? Part::Group
+                                                                : Part::None;
+    parts_.emplace_back(type, part);
+    return part;
+}
+
 template <class Visit>
 void UiSystem::WalkTree(GameObject& object, const WalkState& parent, bool root, Visit& visit) {
     if (!object.ActiveSelf() || object.IsDestroyed()) {
@@ -37,8 +52,11 @@ void UiSystem::WalkTree(GameObject& object, const WalkState& parent, bool root, 
                                         object.transform.LocalScale());
     }
     for (const auto& component : object.Components()) {
-        auto* group = dynamic_cast<OpacityGroup*>(component.get());
-        if (group && group->IsActiveAndEnabled()) {
+        if (PartOf(*component) != Part::Group) {
+            continue;
+        }
+        auto* group = static_cast<OpacityGroup*>(component.get());
+        if (group->IsActiveAndEnabled()) {
             state.alpha *= Clamp01(group->alpha);
             state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
         }
@@ -77,17 +95,119 @@ template <class Visit> void UiSystem::Walk(Visit&& visit) {
 }
 
 void UiSystem::Draw(UiDrawList& list, double unscaledSeconds) {
+    if (checksToSkip_ == 0 && DrawnListHolds(list, unscaledSeconds)) {
+        changedChecks_ = 0;
+        return;
+    }
+    if (checksToSkip_ > 0) {
+        --checksToSkip_;
+    } else if (drawnHolds_) {
+        // Something changed. While something goes on changing (an element moving every
+        // frame), checking each frame would cost more than it saves: after each further change
+        // the next 1, 3, 7, then 15 frames draw without a check.
+        changedChecks_ = std::min(changedChecks_ + 1, MAX_CHANGED_CHECKS);
+        checksToSkip_ = (1 << changedChecks_) - 1;
+    }
+    drawnHolds_ = false;
     UiPainter painter(list, unscaledSeconds);
+    drawnObjects_.clear();
+    drawnGroups_.clear();
+    drawnGraphics_.clear();
     Walk([&](GameObject& object, const WalkState& state) {
         for (const auto& component : object.Components()) {
-            auto* graphic = dynamic_cast<Graphic*>(component.get());
-            if (graphic && graphic->IsActiveAndEnabled()) {
-                graphic->Paint(painter, state.placement, state.alpha);
+            Part part = PartOf(*component);
+            if (part == Part::Graphic) {
+                auto* graphic = static_cast<Graphic*>(component.get());
+                drawnGraphics_.push_back(graphic);
+                if (graphic->IsActiveAndEnabled()) {
+                    graphic->Paint(painter, state.placement, state.alpha);
+                }
+            } else if (part == Part::Group) {
+                drawnGroups_.push_back(static_cast<const OpacityGroup*>(component.get()));
             }
         }
+        drawnObjects_.push_back({&object, object.GetComponent<UiRect>(),
+                                 object.GetComponent<RowLayout>(), drawnGroups_.size(),
+                                 drawnGraphics_.size()});
     });
     if (padInControl_) {
+        // The focus frame follows what a click would reach: drawn afresh each frame.
         PaintFocus(painter);
+        return;
+    }
+    if (checksToSkip_ > 0 || canvases_.empty()) {
+        return; // the next frame draws again in any case
+    }
+    // Read after the walk: rows have placed their children by now.
+    drawnKey_.Record();
+    AddDrawKey(drawnKey_, list, unscaledSeconds);
+    drawnStructure_ = canvases_.front()->GetScene().StructureVersion();
+    drawnHolds_ = true;
+}
+
+bool UiSystem::DrawnListHolds(const UiDrawList& list, double unscaledSeconds) {
+    if (!drawnHolds_ || padInControl_ || canvases_.empty() ||
+        canvases_.front()->GetScene().StructureVersion() != drawnStructure_) {
+        return false;
+    }
+    checkKey_.Check(drawnKey_);
+    AddDrawKey(checkKey_, list, unscaledSeconds);
+    return checkKey_.Same();
+}
+
+void UiSystem::AddDrawKey(DrawKey& key, const UiDrawList& list, double unscaledSeconds) const {
+    // Drawn into this list, and nothing else has filled it since.
+    key.Add(&list);
+    key.Add(list.vertices.size());
+    key.Add(list.indices.size());
+    key.Add(list.commands.size());
+    key.Add(canvases_.size());
+    for (const Canvas* canvas : canvases_) {
+        key.Add(canvas);
+        key.Add(canvas->sortOrder);
+        key.Add(canvas->IsActiveAndEnabled());
+        key.Add(canvas->IsRoot());
+        // Groups above the canvas turn its buttons' tints.
+        key.Add(OpacityGroup::AllowsInteraction(canvas->Object()));
+        // The screen's size and the scaler's fields, through what they make.
+        UiPlacement root = canvas->RootPlacement();
+        key.Add(root.origin);
+        key.Add(root.scale);
+        key.Add(root.rectSize);
+        key.Add(root.rectMin);
+        key.Add(root.canvasScale);
+    }
+    size_t group = 0, graphic = 0;
+    for (const DrawnObject& drawn : drawnObjects_) {
+        if (key.Failed()) {
+            return;
+        }
+        key.Add(drawn.object->transform.LocalScale());
+        // Which children the walk went into.
+        for (const Transform* child : drawn.object->transform.Children()) {
+            key.Add(child->Object().ActiveSelf());
+        }
+        if (const UiRect* rect = drawn.rect) {
+            key.Add(rect->anchorMin);
+            key.Add(rect->anchorMax);
+            key.Add(rect->pivot);
+            key.Add(rect->anchoredPosition);
+            key.Add(rect->sizeDelta);
+        }
+        if (const RowLayout* row = drawn.row) {
+            key.Add(row->enabled);
+            key.Add(row->spacing);
+        }
+        for (; group < drawn.groupsEnd; ++group) {
+            const OpacityGroup* g = drawnGroups_[group];
+            key.Add(g->IsActiveAndEnabled());
+            key.Add(g->alpha);
+            key.Add(g->blocksRaycasts);
+            key.Add(g->interactable);
+        }
+        for (; graphic < drawn.graphicsEnd; ++graphic) {
+            drawnGraphics_[graphic]->AddDrawKey(key, unscaledSeconds);
+        }
     }
 }
 
@@ -206,8 +326,11 @@ Graphic* UiSystem::Raycast(Vec2 pixels) {
             return;
         }
         for (const auto& component : object.Components()) {
-            auto* graphic = dynamic_cast<Graphic*>(component.get());
-            if (graphic && graphic->raycastTarget && graphic->IsActiveAndEnabled()) {
+            if (PartOf(*component) != Part::Graphic) {
+                continue;
+            }
+            auto* graphic = static_cast<Graphic*>(component.get());
+            if (graphic->raycastTarget && graphic->IsActiveAndEnabled()) {
                 topmost = graphic;
             }
         }

@@ -19,21 +19,28 @@
 
 #include "platform/core/Handle.h"
 #include "platform/math/Math.h"
+#include "platform/ui/DrawKey.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/UiPlacement.h"
 
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace rv {
 
 class Button;
 class Canvas;
+class Component;
 class GameObject;
 class Graphic;
 class Input;
 class InputField;
+class OpacityGroup;
+class RowLayout;
 struct Screen;
+class UiRect;
 struct UiDrawList;
 class UiPainter;
 
@@ -93,6 +100,22 @@ private:
     template <class Visit>
     void WalkTree(GameObject& object, const WalkState& parent, bool root, Visit& visit);
 
+    // What a component under a canvas is to the UI, learnt once for each type: a cast for
+    // every component every frame would compare type names.
+    enum class Part : uint8_t { None, Graphic, Group };
+    Part PartOf(const Component& component);
+
+    // An object the last drawing walked, with what of it the drawing read.
+    struct DrawnObject {
+        const GameObject* object;
+        const UiRect* rect;
+        const RowLayout* row;
+        size_t groupsEnd, graphicsEnd; // its groups and graphics end here in the lists below
+    };
+    // Whether `list` still shows the UI as the last drawing left it.
+    bool DrawnListHolds(const UiDrawList& list, double unscaledSeconds);
+    void AddDrawKey(DrawKey& key, const UiDrawList& list, double unscaledSeconds) const;
+
     std::vector<Canvas*> canvases_;
     std::vector<Canvas*> sorted_;
     PointerRouter router_;
@@ -101,6 +124,17 @@ private:
     std::vector<Handle<Button>> focusHistory_;
     std::vector<Pressable> pressable_;
     bool padInControl_ = false;
+
+    std::vector<std::pair<const std::type_info*, Part>> parts_;
+    std::vector<DrawnObject> drawnObjects_;
+    std::vector<const OpacityGroup*> drawnGroups_;
+    std::vector<const Graphic*> drawnGraphics_;
+    DrawKey drawnKey_, checkKey_;
+    uint64_t drawnStructure_ = 0;
+    bool drawnHolds_ = false; // drawnKey_ describes the list drawn last
+    static constexpr int MAX_CHANGED_CHECKS = 4;
+    int changedChecks_ = 0; // checks in a row that found a change
+    int checksToSkip_ = 0;
 };
 
 } // namespace rv

@@ -163,6 +163,51 @@ TEST_F(SceneTest, HooksOfTheFrameRespectDestroysAndCopiesMadeDuringIt) {
 // Updates nothing and logs nothing, so that only the engine's own work is counted.
 class Quiet : public Component {};
 
+// A late hook of its own over an update hook it inherits.
+class LateProbe : public Probe {
+public:
+    void OnLateUpdate() override { ProbeLog::lines.push_back(label + ":late"); }
+};
+
+TEST_F(SceneTest, PhasesPassByEmptyHooksOnlyAndReachInheritedOnes) {
+    // Registered and added in code, overriding directly and through a base, beside components
+    // without hooks on the same objects, as components come and go.
+    Load("core/lifecycle.json");
+    engine.Start();
+    GameObject* mixed = scene.CreateObject("Mixed");
+    mixed->AddComponent<Quiet>();
+    auto* late = mixed->AddComponent<LateProbe>();
+    late->label = "late-probe";
+    mixed->AddComponent<Quiet>();
+    GameObject* lonely = scene.CreateObject("Lonely");
+    Quiet* quiet = lonely->AddComponent<Quiet>();
+    engine.Frame(1 / 60.0f);
+    ProbeLog::lines.clear();
+    engine.Frame(1 / 60.0f);
+    EXPECT_TRUE(Logged("early:update")) << "EarlyProbe inherits Probe's update";
+    EXPECT_TRUE(Logged("late-probe:update")) << "inherited through a base made in code";
+    EXPECT_TRUE(Logged("late-probe:late"));
+    EXPECT_LT(IndexOf("late-probe:update"), IndexOf("late-probe:late"));
+
+    // An object whose only updater went, then came again.
+    scene.Destroy(quiet);
+    auto* second = lonely->AddComponent<Probe>();
+    second->label = "second";
+    scene.Destroy(late);
+    engine.Frame(1 / 60.0f);
+    ProbeLog::lines.clear();
+    engine.Frame(1 / 60.0f);
+    EXPECT_TRUE(Logged("second:update"));
+    EXPECT_FALSE(Logged("late-probe:update"));
+    auto* third = mixed->AddComponent<LateProbe>();
+    third->label = "third";
+    engine.Frame(1 / 60.0f);
+    ProbeLog::lines.clear();
+    engine.Frame(1 / 60.0f);
+    EXPECT_TRUE(Logged("third:update"));
+    EXPECT_TRUE(Logged("third:late"));
+}
+
 TEST_F(SceneTest, SteadyFramesAllocateNothingWhileInactiveObjectsWaitToStart) {
     GameObject* waiting = scene.CreateObject("Waiting");
     waiting->SetActive(false);
