@@ -151,16 +151,8 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
     // Everything the run was given is checked before any file is touched, so that a run
     // refused with status 2 leaves the data folder, the trace and the recording as they were.
     std::vector<ScriptedInput> script;
-    if (!options.inputPath.empty()) {
-        std::vector<std::string> problems;
-        if (!InputScript::Read(options.inputPath, script, problems)) {
-            for (const std::string& problem : problems) {
-                err << problem << "\n";
-            }
-            err << "rolvane: the input script " << options.inputPath << " has " << problems.size()
-                << (problems.size() == 1 ? " problem\n" : " problems\n");
-            return 2;
-        }
+    if (!options.ReadInputScript(script, err)) {
+        return 2;
     }
 
     // The bot's solver runs in a process of its own, forked before any engine exists.

@@ -383,4 +383,20 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& options,
     return std::nullopt;
 }
 
+bool AppOptions::ReadInputScript(std::vector<ScriptedInput>& script, std::ostream& err) const {
+    if (inputPath.empty()) {
+        return true;
+    }
+    std::vector<std::string> problems;
+    if (InputScript::Read(inputPath, script, problems)) {
+        return true;
+    }
+    for (const std::string& problem : problems) {
+        err << problem << "\n";
+    }
+    err << "rolvane: the input script " << inputPath << " has " << problems.size()
+        << (problems.size() == 1 ? " problem\n" : " problems\n");
+    return false;
+}
+
 } // namespace rv

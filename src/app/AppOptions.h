@@ -2,6 +2,7 @@
 // The command line of the rolvane executable.
 
 #include "app/solve/SolveCommand.h"
+#include "platform/input/InputScript.h"
 
 #include <cstdint>
 #include <optional>
@@ -85,6 +86,8 @@ struct AppOptions {
     static bool ParseSize(const std::string& text, int& width, int& height);
     // $XDG_DATA_HOME/rolvane, else ~/.local/share/rolvane.
     static std::string DefaultDataDir();
+    // The --input script, if one was given; false after saying what is wrong with it.
+    bool ReadInputScript(std::vector<ScriptedInput>& script, std::ostream& err) const;
 };
 
 } // namespace rv

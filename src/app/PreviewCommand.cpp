@@ -19,14 +19,8 @@ int PreviewCommand::Run(const AppOptions& options, std::ostream& err) {
         return 2;
     }
     std::vector<ScriptedInput> script;
-    if (!options.inputPath.empty()) {
-        std::vector<std::string> problems;
-        if (!InputScript::Read(options.inputPath, script, problems)) {
-            for (const std::string& problem : problems) {
-                err << problem << "\n";
-            }
-            return 2;
-        }
+    if (!options.ReadInputScript(script, err)) {
+        return 2;
     }
     TypeRegistry registry;
     RegisterGameTypes(registry);
