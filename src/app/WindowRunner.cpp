@@ -2,7 +2,6 @@
 
 #include "app/QuitSignals.h"
 #include "app/RunHooks.h"
-#include "platform/audio/SdlMixerOutput.h"
 #include "platform/render/PngFile.h"
 
 #include <algorithm>
@@ -157,7 +156,7 @@ void WindowRunner::Attach() {
 
 void WindowRunner::StartSound(const std::string& assetDir) {
     sound_ = std::async(std::launch::async, [this, folder = assetDir + "/sounds"] {
-        auto output = SdlMixerOutput::Open(folder, soundError_);
+        auto output = SdlAudioOutput::Open(folder, soundError_);
         // SDL keeps its error text per thread, and frees it itself only on its own threads.
         SDL_TLSCleanup();
         return output;
@@ -171,6 +170,12 @@ void WindowRunner::TakeSound(std::ostream& err, bool wait) {
     }
     // No sound device is no reason not to play: the game goes on silent.
     if (auto audio = sound_.get()) {
+        for (const std::string& problem : audio->Problems()) {
+            err << "rolvane: cannot play the sound " << problem << "\n";
+        }
+        audio->problemListener = [&err](const std::string& message) {
+            err << "rolvane: " << message << "\n";
+        };
         engine_.audio.SetOutput(std::move(audio));
     } else {
         err << "rolvane: playing without sound: " << soundError_ << "\n";

@@ -6,7 +6,7 @@
 #include "app/AppOptions.h"
 #include "app/RunTimings.h"
 #include "platform/Engine.h"
-#include "platform/audio/SdlMixerOutput.h"
+#include "platform/audio/SdlAudioOutput.h"
 #include "platform/input/GameControllers.h"
 #include "platform/render/GlDriverPreload.h"
 #include "platform/render/GlRenderer.h"
@@ -72,7 +72,7 @@ private:
     Engine& engine_;
     RunTimings* timings_;
     GlDriverPreload driver_;
-    std::future<std::unique_ptr<SdlMixerOutput>> sound_;
+    std::future<std::unique_ptr<SdlAudioOutput>> sound_;
     std::string soundError_; // written by the sound's worker until sound_ is ready
     bool videoStarted_ = false;
     std::optional<Window::Settings> settings_;

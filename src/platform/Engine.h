@@ -60,7 +60,7 @@ public:
     // Haptic pulses and vibration; both off until the game switches them on.
     Haptics haptics;
     Vibration vibration;
-    // Sound effects by name; silent headless, SDL_mixer in the window.
+    // Sound effects by name; silent headless, SDL audio in the window.
     Audio audio;
     // The frame's pointer, key and text input (live from the window, or a script).
     Input input;

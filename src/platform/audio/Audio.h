@@ -2,7 +2,7 @@
 // Sound effects by name. Off while the player's switch is off and while something holds the
 // game silent (an ad card); a request then does nothing at all. The latest requests that get
 // through are recorded with their frames, so that tests read what the game asked for, and
-// each is handed to the output (SDL_mixer in the window; nothing headless).
+// each is handed to the output (SDL audio in the window; nothing headless).
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/RecentList.h"
