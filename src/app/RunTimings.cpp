@@ -27,6 +27,12 @@ void RunTimings::Mark(const std::string& what, Clock::time_point at) {
     *out_ << "timings: " << line << what << "\n" << std::flush;
 }
 
+void RunTimings::Note(const std::string& what) {
+    if (out_) {
+        *out_ << "timings: " << what << "\n" << std::flush;
+    }
+}
+
 double RunTimings::ThreadCpuMilliseconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);

@@ -22,6 +22,8 @@ public:
     // One line of the timeline: now, or at a moment taken earlier (on another thread).
     void Mark(const std::string& what);
     void Mark(const std::string& what, Clock::time_point at);
+    // A line of its own, with no time (what the steps ran on, say).
+    void Note(const std::string& what);
 
     // Around each frame of the window's loop, on its thread.
     void BeginFrame();

@@ -115,6 +115,9 @@ bool WindowRunner::Open(const AppOptions& options, std::ostream& err) {
         return false;
     }
     Mark("window and GL context made");
+    if (timings_) {
+        timings_->Note("the window draws with the " + window_->Describe());
+    }
     // The driver's binaries of the linked shaders are kept with the player's data, so that
     // later runs skip the GLSL compiler and its memory.
     auto renderer = GlRenderer::Create(

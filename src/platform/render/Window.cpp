@@ -1,5 +1,8 @@
 #include "platform/render/Window.h"
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -71,6 +74,54 @@ float StandInDensityAsked() {
     return end != text && *end == '\0' && density >= 1 && density <= 4 ? density : 1;
 }
 
+// Whether the current context is an EGL one (the libEGL loaded, if any, has one current).
+bool CurrentContextIsEgl() {
+    void* library = dlopen("libEGL.so.1", RTLD_NOW | RTLD_NOLOAD);
+    if (!library) {
+        return false;
+    }
+    using GetCurrentContext = void* (*)();
+    auto current = reinterpret_cast<GetCurrentContext>(dlsym(library, "eglGetCurrentContext"));
+    bool egl = current && current() != nullptr;
+    dlclose(library);
+    return egl;
+}
+
+// SDL connects to the session bus when video starts (for input methods and the screen
+// saver). With no bus running, libdbus would start one through dbus-launch: tens of
+// milliseconds before the display opens, and a bus daemon left behind that no input method
+// listens on. So when there is neither an address nor the usual socket, the connection is
+// pointed at nothing for that moment; SDL then goes on without the bus.
+class NoBusLaunched {
+public:
+    NoBusLaunched() {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        struct stat socket {};
+        if (std::getenv(VARIABLE) != nullptr ||
+            (runtime && stat((std::string(runtime) + "/bus").c_str(), &socket) == 0)) {
+            return;
+        }
+        setenv(VARIABLE, "unix:path=/nonexistent/rolvane-no-session-bus", 1);
+        set_ = true;
+    }
+    ~NoBusLaunched() {
+        if (set_) {
+            unsetenv(VARIABLE);
+        }
+    }
+    NoBusLaunched(const NoBusLaunched&) = delete;
+    NoBusLaunched& operator=(const NoBusLaunched&) = delete;
+
+private:
+    static constexpr const char* VARIABLE = "DBUS_SESSION_BUS_ADDRESS";
+    bool set_ = false;
+};
+
+bool OnX11() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "x11") == 0;
+}
+
 } // namespace
 
 int Window::SoftwareRasterThreads(long pixels, int cores) {
@@ -94,7 +145,14 @@ void Window::ForgetSoftwareRasterThreads() {
 }
 
 bool Window::StartVideo(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // SDL picks GLX or EGL for X11 as video starts: EGL first (see Open).
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    int started = 0;
+    {
+        NoBusLaunched noBus;
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError() + ". " + NO_DISPLAY_HINT;
         return false;
     }
@@ -162,26 +220,43 @@ std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& err
     const int pixelWidth = int(std::lround(float(settings.width) * window->density_));
     const int pixelHeight = int(std::lround(float(settings.height) * window->density_));
     std::string lastError;
-    for (bool gles : {true, false}) {
-        SetAttributes(gles);
-        // A new window for each try: the pixel format is fixed when the window is made.
-        window->window_ =
-            SDL_CreateWindow(settings.title.c_str(), x, y, pixelWidth, pixelHeight,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                 (settings.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) |
-                                 (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-        if (window->window_ == nullptr) {
-            lastError = SDL_GetError();
+    // On X11 the context is made through EGL first: the same libraries the driver's early
+    // start loaded, and none of GLX's visual and extension set-up (a throwaway context of its
+    // own). GLX remains where EGL gives no context. A player's SDL_VIDEO_X11_FORCE_EGL wins.
+    const bool x11 = OnX11();
+    for (bool egl : {true, false}) {
+        if (egl && !x11) {
             continue;
         }
-        window->context_ = SDL_GL_CreateContext(window->window_);
+        if (x11) {
+            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl ? "1" : "0");
+        }
+        for (bool gles : {true, false}) {
+            SetAttributes(gles);
+            // A new window for each try: the pixel format is fixed when the window is made.
+            window->window_ = SDL_CreateWindow(
+                settings.title.c_str(), x, y, pixelWidth, pixelHeight,
+                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                    (settings.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) |
+                    (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+            if (window->window_ == nullptr) {
+                lastError = SDL_GetError();
+                continue;
+            }
+            window->context_ = SDL_GL_CreateContext(window->window_);
+            if (window->context_ != nullptr) {
+                window->gles_ = gles;
+                break;
+            }
+            lastError = SDL_GetError();
+            SDL_DestroyWindow(window->window_);
+            window->window_ = nullptr;
+        }
         if (window->context_ != nullptr) {
-            window->gles_ = gles;
             break;
         }
-        lastError = SDL_GetError();
-        SDL_DestroyWindow(window->window_);
-        window->window_ = nullptr;
+        // The next way loads its own library.
+        SDL_GL_UnloadLibrary();
     }
     if (window->context_ == nullptr) {
         error = "cannot make an OpenGL ES 3.0 or OpenGL 3.3 context: " + lastError + ". " +
@@ -194,6 +269,7 @@ std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& err
     window->windowed_.height = settings.height;
     window->NoteWindowedPlace();
     window->software_ = SoftwareRenderer();
+    window->egl_ = CurrentContextIsEgl();
     window->vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!window->vsync_) {
         SDL_GL_SetSwapInterval(0);
@@ -367,8 +443,9 @@ std::string Window::Describe() const {
     std::string density =
         density_ != 1 ? ", standing in for " + std::to_string(density_) + " pixels a point" : "";
     return std::string(SDL_GetCurrentVideoDriver()) + " driver" + density + ", " +
-           (gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context" +
-           (software_ ? " (software)" : "") + (vsync_ ? ", vsync" : ", no vsync");
+           (gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+           (egl_ ? " context through EGL" : " context") + (software_ ? " (software)" : "") +
+           (vsync_ ? ", vsync" : ", no vsync");
 }
 
 } // namespace rv

@@ -94,6 +94,8 @@ public:
     bool VsyncOn() const { return vsync_; }
     // Drawn by a software rasteriser (no GPU).
     bool Software() const { return software_; }
+    // The context was made through EGL (on X11, instead of GLX).
+    bool Egl() const { return egl_; }
     // The context in one line, for messages.
     std::string Describe() const;
 
@@ -115,6 +117,7 @@ private:
     bool gles_ = true;
     bool vsync_ = false;
     bool software_ = false;
+    bool egl_ = false;
     WindowPlacement windowed_;
     float density_ = 1;
 };
