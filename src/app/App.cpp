@@ -297,6 +297,7 @@ int RunApp(int argc, char** argv, std::ostream& out, std::ostream& err,
     engine.Start();
     timings.Mark("started");
     if (!options.headless) {
+        window.BuildTextAhead(false);
         if (!window.Open(options, err)) {
             return 2;
         }

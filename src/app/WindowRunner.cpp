@@ -157,6 +157,11 @@ void WindowRunner::Attach() {
         [this](int milliseconds) { controllers_->Rumble(1, 1, milliseconds); });
 }
 
+void WindowRunner::BuildTextAhead(bool all) {
+    textAheadFor_ = engine_.screen;
+    engine_.ui.BuildTextAtlasesAhead(engine_.GetScene(), engine_.screen, all);
+}
+
 void WindowRunner::StartSound(const std::string& assetDir) {
     sound_ = std::async(std::launch::async, [this, folder = assetDir + "/sounds"] {
         auto output = SdlAudioOutput::Open(folder, soundError_);
@@ -222,6 +227,10 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err, const RunHoo
             timings_->BeginFrame();
         }
         engine_.screen = window_->DrawableScreen();
+        if (frame > 0 && (engine_.screen.width != textAheadFor_.width ||
+                          engine_.screen.height != textAheadFor_.height)) {
+            BuildTextAhead(true);
+        }
         hooks.BeforeFrame();
         engine_.Frame(frameSeconds);
         hooks.AfterFrame(engine_);
@@ -242,6 +251,7 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err, const RunHoo
         if (frame == 1) {
             Mark("first frame shown");
             StartSound(options.assetDir);
+            BuildTextAhead(true);
         }
         if (options.frames > 0 && frame >= options.frames) {
             break;

@@ -48,6 +48,11 @@ public:
     void Attach();
     // Once the scene is known good.
     void Show() { window_->Show(); }
+    // The fonts make the atlases of the scene's texts at the screen's scale on workers, so
+    // that no frame that first shows a size stalls making it: those of the texts shown, once
+    // the scene has started; all, once the first frame is on screen (sooner, they would slow
+    // the driver's start) and whenever the screen changes size.
+    void BuildTextAhead(bool all);
     // The frame loop; returns the exit status. The hooks hear of every frame.
     int Run(const AppOptions& options, std::ostream& err, const RunHooks& hooks);
     int Run(const AppOptions& options, std::ostream& err);
@@ -79,6 +84,8 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> unattached_;
     bool rasterThreadsChosen_ = false;
+    // The screen the text atlases were last made ahead for.
+    Screen textAheadFor_{0, 0, 0};
     GlRenderer* renderer_ = nullptr; // owned by the engine once attached
     std::unique_ptr<GameControllers> controllers_;
     // Where the window's place is kept between runs; empty when this run neither reads nor

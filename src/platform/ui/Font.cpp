@@ -7,10 +7,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace rv {
@@ -19,7 +25,8 @@ namespace {
 
 constexpr int MIN_PIXEL_SIZE = 4;
 constexpr int MAX_PIXEL_SIZE = 128;
-// Atlases kept at once; a resized window brings new sizes, and the oldest go.
+// Atlases kept at once besides the sizes kept for the scene; a resized window brings new
+// sizes, and the oldest go.
 constexpr size_t MAX_ATLASES = 8;
 constexpr uint32_t FALLBACK = '?';
 
@@ -55,6 +62,63 @@ constexpr int PackedCount() {
     return n;
 }
 
+// An atlas is mostly empty: runs of empty pixels are counted instead of stored. The bytes are
+// pairs of a count of pixels as they are, those pixels, and a count of empty ones to follow,
+// each count two bytes (low first).
+constexpr size_t MAX_RUN = 0xFFFF;
+constexpr size_t SHORTEST_EMPTY_RUN = 4; // shorter ones cost less kept as they are
+
+void PutCount(std::vector<unsigned char>& out, size_t count) {
+    out.push_back(static_cast<unsigned char>(count & 0xFF));
+    out.push_back(static_cast<unsigned char>(count >> 8));
+}
+
+std::vector<unsigned char> SqueezeEmptyRuns(const std::vector<unsigned char>& pixels) {
+    std::vector<unsigned char> out;
+    size_t i = 0, n = pixels.size();
+    while (i < n) {
+        // Pixels as they are, up to the next run of empty ones worth counting.
+        size_t start = i;
+        while (i < n && i - start < MAX_RUN) {
+            size_t empty = 0;
+            while (i + empty < n && pixels[i + empty] == 0 && empty < SHORTEST_EMPTY_RUN) {
+                ++empty;
+            }
+            if (empty == SHORTEST_EMPTY_RUN || i + empty == n) {
+                break;
+            }
+            i += empty + 1;
+        }
+        i = std::min(i, start + MAX_RUN);
+        PutCount(out, i - start);
+        out.insert(out.end(), pixels.begin() + long(start), pixels.begin() + long(i));
+        size_t empty = 0;
+        while (i < n && pixels[i] == 0 && empty < MAX_RUN) {
+            ++i;
+            ++empty;
+        }
+        PutCount(out, empty);
+    }
+    return out;
+}
+
+std::vector<unsigned char> UnsqueezeEmptyRuns(const std::vector<unsigned char>& runs, size_t size) {
+    std::vector<unsigned char> pixels(size);
+    size_t at = 0, i = 0;
+    auto count = [&] {
+        size_t c = size_t(runs[i]) | size_t(runs[i + 1]) << 8;
+        i += 2;
+        return c;
+    };
+    while (i + 4 <= runs.size()) {
+        size_t kept = count();
+        std::memcpy(pixels.data() + at, runs.data() + i, kept);
+        i += kept;
+        at += kept + count();
+    }
+    return pixels;
+}
+
 } // namespace
 
 struct Font::Impl {
@@ -62,6 +126,13 @@ struct Font::Impl {
         std::shared_ptr<Image> image;
         std::vector<stbtt_packedchar> chars;
         uint64_t lastUse = 0;
+    };
+    // An atlas made ahead and not drawn yet, its pixels squeezed (a third of the bytes).
+    struct Stored {
+        std::vector<stbtt_packedchar> chars;
+        int width = 0, height = 0;
+        std::string name;
+        std::vector<unsigned char> runs;
     };
 
     std::vector<unsigned char> data;
@@ -71,6 +142,30 @@ struct Font::Impl {
     std::array<int, 256> latinAdvance{};
     std::map<int, Atlas> atlases;
     uint64_t useCount = 0;
+    std::set<int> kept;
+    std::atomic<int> madeAhead{0};
+    std::atomic<int> madeOnFirstUse{0};
+
+    // Atlases built ahead on a worker: it takes sizes from `wanted` in turn and leaves each in
+    // `built`, which only the thread that draws takes from. Everything below is under `lock`.
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int> wanted;
+    int building = 0; // the size the worker is on, 0: none
+    std::map<int, Stored> built;
+    bool stopping = false;
+    bool running = false; // the worker is taking sizes
+    std::thread worker;
+
+    ~Impl() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        if (worker.joinable()) {
+            worker.join();
+        }
+    }
 
     int AdvanceUnits(uint32_t codepoint) const {
         if (codepoint < latinAdvance.size()) {
@@ -81,22 +176,11 @@ struct Font::Impl {
         return advance;
     }
 
-    Atlas& Get(int pixelSize) {
-        auto found = atlases.find(pixelSize);
-        if (found != atlases.end()) {
-            found->second.lastUse = ++useCount;
-            return found->second;
-        }
-        if (atlases.size() >= MAX_ATLASES) {
-            auto oldest = std::min_element(atlases.begin(), atlases.end(), [](auto& a, auto& b) {
-                return a.second.lastUse < b.second.lastUse;
-            });
-            atlases.erase(oldest);
-        }
-        Atlas& atlas = atlases[pixelSize];
-        atlas.lastUse = ++useCount;
+    // Reads only `data`, which stays as it is while the font is open: safe on any thread.
+    Atlas Build(int pixelSize) const {
+        Atlas atlas;
         atlas.chars.assign(size_t(PackedCount()), stbtt_packedchar{});
-        // The smallest square that holds every glyph.
+        // The narrowest square that holds every glyph.
         for (int side = 128; side <= 4096; side *= 2) {
             std::vector<unsigned char> coverage(size_t(side) * size_t(side));
             stbtt_pack_context context;
@@ -116,8 +200,21 @@ struct Font::Impl {
                 stbtt_PackFontRanges(&context, data.data(), 0, ranges.data(), int(ranges.size()));
             stbtt_PackEnd(&context);
             if (packed || side == 4096) {
+                // The glyphs fill the rows from the top: the empty rows below are let go, as
+                // far as a power of two (so that texture coordinates stay exact fractions).
+                int used = 1;
+                for (const stbtt_packedchar& c : atlas.chars) {
+                    used = std::max(used, int(c.y1) + 1);
+                }
+                int rows = side;
+                while (rows / 2 >= used) {
+                    rows /= 2;
+                }
+                coverage.resize(size_t(side) * size_t(rows));
+                coverage.shrink_to_fit();
                 auto image = std::make_shared<Image>();
-                image->width = image->height = side;
+                image->width = side;
+                image->height = rows;
                 image->format = Image::Format::Coverage;
                 image->pixels = std::move(coverage);
                 image->version = 1;
@@ -127,6 +224,130 @@ struct Font::Impl {
             }
         }
         return atlas;
+    }
+
+    static Stored Store(Atlas atlas) {
+        Stored stored;
+        stored.chars = std::move(atlas.chars);
+        if (atlas.image) {
+            stored.width = atlas.image->width;
+            stored.height = atlas.image->height;
+            stored.name = std::move(atlas.image->name);
+            stored.runs = SqueezeEmptyRuns(atlas.image->pixels);
+        }
+        return stored;
+    }
+
+    void BuildWanted() {
+        std::unique_lock<std::mutex> hold(lock);
+        while (!stopping && !wanted.empty()) {
+            building = wanted.front();
+            wanted.erase(wanted.begin());
+            hold.unlock();
+            Stored stored = Store(Build(building));
+            ++madeAhead;
+            hold.lock();
+            built[building] = std::move(stored);
+            building = 0;
+            changed.notify_all();
+        }
+        running = false;
+        changed.notify_all();
+    }
+
+    // The atlas built ahead at this size, waiting for it when the worker is on it; false
+    // when it is neither built nor being built (then it is taken off the worker's list).
+    bool TakeBuilt(int pixelSize, Atlas& out) {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return building != pixelSize; });
+        auto found = built.find(pixelSize);
+        if (found == built.end()) {
+            wanted.erase(std::remove(wanted.begin(), wanted.end(), pixelSize), wanted.end());
+            return false;
+        }
+        Stored& stored = found->second;
+        if (stored.width > 0) {
+            auto image = std::make_shared<Image>();
+            image->width = stored.width;
+            image->height = stored.height;
+            image->format = Image::Format::Coverage;
+            image->pixels =
+                UnsqueezeEmptyRuns(stored.runs, size_t(stored.width) * size_t(stored.height));
+            image->version = 1;
+            image->name = std::move(stored.name);
+            out.image = std::move(image);
+        }
+        out.chars = std::move(stored.chars);
+        built.erase(found);
+        return true;
+    }
+
+    Atlas& Get(int pixelSize) {
+        auto found = atlases.find(pixelSize);
+        if (found != atlases.end()) {
+            found->second.lastUse = ++useCount;
+            return found->second;
+        }
+        Atlas atlas;
+        if (!TakeBuilt(pixelSize, atlas)) {
+            atlas = Build(pixelSize);
+            ++madeOnFirstUse;
+        }
+        Forget(pixelSize);
+        Atlas& slot = atlases[pixelSize] = std::move(atlas);
+        slot.lastUse = ++useCount;
+        return slot;
+    }
+
+    // Room for one more atlas: the sizes the scene keeps stay, the least used other goes.
+    void Forget(int adding) {
+        size_t others = 0;
+        for (const auto& [size, atlas] : atlases) {
+            others += kept.count(size) == 0;
+        }
+        if (kept.count(adding) != 0 || others < MAX_ATLASES) {
+            return;
+        }
+        auto oldest = atlases.end();
+        for (auto it = atlases.begin(); it != atlases.end(); ++it) {
+            if (kept.count(it->first) == 0 &&
+                (oldest == atlases.end() || it->second.lastUse < oldest->second.lastUse)) {
+                oldest = it;
+            }
+        }
+        atlases.erase(oldest);
+    }
+
+    // The sizes to keep from now on; those not built yet, in `sizes` order, to build ahead.
+    std::vector<int> Keep(const std::vector<int>& sizes) {
+        kept.clear();
+        std::vector<int> missing;
+        for (int size : sizes) {
+            int clamped = ClampPixelSize(size);
+            if (kept.insert(clamped).second && atlases.count(clamped) == 0) {
+                missing.push_back(clamped);
+            }
+        }
+        return missing;
+    }
+
+    void BuildAhead(const std::vector<int>& sizes) {
+        std::lock_guard<std::mutex> hold(lock);
+        for (int size : sizes) {
+            if (size != building && built.count(size) == 0 &&
+                std::find(wanted.begin(), wanted.end(), size) == wanted.end()) {
+                wanted.push_back(size);
+            }
+        }
+        if (wanted.empty() || running) {
+            return;
+        }
+        // A worker that ran out of sizes has let go of the lock for good: joined at once.
+        if (worker.joinable()) {
+            worker.join();
+        }
+        running = true;
+        worker = std::thread([this] { BuildWanted(); });
     }
 };
 
@@ -243,6 +464,22 @@ std::shared_ptr<const Image> Font::AtlasImage(int pixelSize) {
         return nullptr;
     }
     return impl_->Get(ClampPixelSize(pixelSize)).image;
+}
+
+void Font::BuildAhead(const std::vector<int>& pixelSizes) {
+    std::vector<int> missing = impl_->Keep(pixelSizes);
+    if (IsOpen() && !missing.empty()) {
+        impl_->BuildAhead(missing);
+    }
+}
+
+void Font::FinishAhead() {
+    std::unique_lock<std::mutex> hold(impl_->lock);
+    impl_->changed.wait(hold, [this] { return !impl_->running; });
+}
+
+Font::AtlasCounts Font::AtlasesMade() const {
+    return {impl_->madeAhead, impl_->madeOnFirstUse};
 }
 
 bool Font::FindGlyph(int pixelSize, uint32_t codepoint, Glyph& glyph) {

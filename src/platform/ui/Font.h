@@ -5,8 +5,9 @@
 //
 // `file` is relative to the folder of the scene file that names it. Sizes are em sizes in UI
 // units, as common engines give font sizes. Glyphs are drawn from atlases (alpha-only
-// pictures) made on first use for each pixel size; they hold Latin-1 and the typographic
-// quotes and ellipsis, and anything else shows as '?'.
+// pictures), one for each pixel size, made ahead for the sizes the scene uses (BuildAhead)
+// or on first use; they hold Latin-1 and the typographic quotes and ellipsis, and anything
+// else shows as '?'.
 
 #include "platform/math/Math.h"
 #include "platform/render/Image.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rv {
 
@@ -59,6 +61,20 @@ public:
     // False for a code point the atlas lacks (draw '?' instead); also made on first use.
     bool FindGlyph(int pixelSize, uint32_t codepoint, Glyph& glyph);
     static int ClampPixelSize(int pixelSize);
+
+    // The sizes the scene's texts are drawn at: kept from now on however many other sizes
+    // come and go (until the next call names others), and those not made yet made ahead on a
+    // worker thread, in the order given. Drawing a size the worker is on waits for it; a size
+    // never named is made when first drawn, as before.
+    void BuildAhead(const std::vector<int>& pixelSizes);
+    // Until the worker has made every size named (a test's; drawing never needs it).
+    void FinishAhead();
+    // Atlases made so far: ahead, and when first drawn (each size again after it was let go).
+    struct AtlasCounts {
+        int ahead = 0;
+        int onFirstUse = 0;
+    };
+    AtlasCounts AtlasesMade() const;
 
 private:
     struct Impl;

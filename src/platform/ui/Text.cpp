@@ -51,6 +51,10 @@ void Text::Load(FieldReader& reader) {
     }
 }
 
+int Text::PixelSize(float canvasScale) const {
+    return Font::ClampPixelSize(int(std::lround(fontSize * canvasScale)));
+}
+
 Vec2 Text::PreferredSize() const {
     if (!font || !font->IsOpen()) {
         return {0, 0};
@@ -83,7 +87,7 @@ void Text::Paint(UiPainter& painter, const UiPlacement& p, float alpha) {
     if (c.a <= 0) {
         return;
     }
-    int pixelSize = Font::ClampPixelSize(int(std::lround(fontSize * p.canvasScale)));
+    int pixelSize = PixelSize(p.canvasScale);
     std::shared_ptr<const Image> atlas = font->AtlasImage(pixelSize);
     painter.SetImage(atlas, true);
     // Compared field by field: a copy of the text would allocate every frame.

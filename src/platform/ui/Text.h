@@ -29,6 +29,8 @@ public:
     void Paint(UiPainter& painter, const UiPlacement& placement, float alpha) override;
     void AddDrawKey(DrawKey& key, double unscaledSeconds) const override;
 
+    // The atlas size the glyphs come from on a canvas of this scale (pixels to the em).
+    int PixelSize(float canvasScale) const;
     // The size the text takes: its widest line and the height of its lines, units.
     Vec2 PreferredSize() const;
     // A blinking caret after the last character (an input field in focus).

@@ -1,5 +1,6 @@
 #include "platform/ui/UiSystem.h"
 
+#include "platform/core/FieldReader.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -10,11 +11,13 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/RowLayout.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiRect.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace rv {
@@ -91,6 +94,92 @@ template <class Visit> void UiSystem::Walk(Visit&& visit) {
         state.placement = canvas->RootPlacement();
         state.canvas = rank++;
         WalkTree(canvas->Object(), state, true, visit);
+    }
+}
+
+namespace {
+
+// The sizes each font is to have made ahead, in the order wanted.
+using FontSizes = std::map<Font*, std::vector<int>>;
+
+// The texts of a template's tree, read as a copy of it would read them: at the scale of a
+// canvas of its own above them, or else at each of `scales` (the canvases it may be copied
+// under).
+void AddTemplateTexts(const nlohmann::json& object, LoadContext& context, Vec2 screen,
+                      const std::vector<float>& scales, FontSizes& sizes) {
+    if (!object.is_object()) {
+        return;
+    }
+    std::vector<float> here = scales;
+    const auto components = object.find("components");
+    if (components != object.end() && components->is_array()) {
+        for (const nlohmann::json& component : *components) {
+            if (component.is_object() && component.value("type", "") == "Canvas") {
+                Canvas canvas;
+                FieldReader reader(component, context, "");
+                canvas.Load(reader);
+                here = {canvas.ScaleFactorFor(screen)};
+            }
+        }
+        for (const nlohmann::json& component : *components) {
+            if (component.is_object() && component.value("type", "") == "Text") {
+                Text text;
+                FieldReader reader(component, context, "");
+                text.Load(reader);
+                if (text.font && text.font->IsOpen()) {
+                    for (float scale : here) {
+                        sizes[text.font.get()].push_back(text.PixelSize(scale));
+                    }
+                }
+            }
+        }
+    }
+    const auto children = object.find("children");
+    if (children != object.end() && children->is_array()) {
+        for (const nlohmann::json& child : *children) {
+            AddTemplateTexts(child, context, screen, here, sizes);
+        }
+    }
+}
+
+} // namespace
+
+void UiSystem::BuildTextAtlasesAhead(const Scene& scene, const Screen& screen, bool all) {
+    FontSizes shown, others;
+    std::vector<float> scales;
+    for (const Canvas* canvas : canvases_) {
+        if (!canvas->IsRoot()) {
+            continue;
+        }
+        float scale = canvas->RootPlacement().canvasScale;
+        if (std::find(scales.begin(), scales.end(), scale) == scales.end()) {
+            scales.push_back(scale);
+        }
+        for (Text* text : canvas->Object().GetComponentsInChildren<Text>(true)) {
+            if (text->font && text->font->IsOpen()) {
+                (text->IsActiveAndEnabled() ? shown : others)[text->font.get()].push_back(
+                    text->PixelSize(scale));
+            }
+        }
+    }
+    if (all) {
+        // Texts the game copies from templates, which a scene that read without problems
+        // reads again without any: what they would be drawn at wherever they may go.
+        LoadErrors ignored;
+        Vec2 pixels{float(screen.width), float(screen.height)};
+        for (const auto& [name, def] : scene.GetTemplates().All()) {
+            LoadContext context{
+                def.file,        name, ignored, scene.GetTemplates(), scene.GetResources(),
+                scene.Registry()};
+            AddTemplateTexts(def.body, context, pixels, scales, others);
+        }
+        for (auto& [font, list] : others) {
+            std::vector<int>& wanted = shown[font];
+            wanted.insert(wanted.end(), list.begin(), list.end());
+        }
+    }
+    for (auto& [font, list] : shown) {
+        font->BuildAhead(list);
     }
 }
 

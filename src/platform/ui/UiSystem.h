@@ -39,6 +39,7 @@ class Input;
 class InputField;
 class OpacityGroup;
 class RowLayout;
+class Scene;
 struct Screen;
 class UiRect;
 struct UiDrawList;
@@ -63,6 +64,12 @@ public:
     // The topmost graphic at a point in pixels (bottom-left) that takes presses: active,
     // enabled, raycastTarget on, and under no opacity group that lets presses through.
     Graphic* Raycast(Vec2 pixels);
+
+    // The fonts' atlases for the texts of the scene at the screen's scale, made ahead on
+    // workers: the texts shown now first, then (`all`) the others under the root canvases
+    // (inactive ones too) and those of the scene's templates (at the scale of a canvas of
+    // their own, or else of each root canvas). Again after the screen changes size.
+    void BuildTextAtlasesAhead(const Scene& scene, const Screen& screen, bool all);
 
     InputField* Focused() const;
     // Moves the focus (nullptr: none) and refreshes both fields.
