@@ -5,6 +5,7 @@
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/SdlAudioOutput.h"
 #include "platform/input/InputScript.h"
 #include "play/Aim.h"
 #include "play/Ball.h"
@@ -17,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -169,6 +173,76 @@ TEST_F(ShotByDrag, TheFirstLevelSoundsInOrderAndIsSilentWithTheSwitchOff) {
         }
         EXPECT_EQ(heard, expected);
     }
+}
+
+// The strike of a dragged shot as the sound device hears it: the real executable in a window,
+// fed the first stage's script, plays into SDL's disk device, and the file holds the effect
+// at the volume and pitch the game asked for (as the same play in process asked), on both
+// sides, where a silence ends.
+TEST_F(ShotByDrag, AWindowPlaysTheStrikeOfADraggedShotAsTheGameAskedForIt) {
+    DragPlayer player((base / "store.db").string());
+    ASSERT_TRUE(player.WaitUntilArmed());
+    player.DragAtHole();
+    ASSERT_TRUE(player.PlayOut());
+    player.game.Frames(30);
+    const SoundRequest* asked = nullptr;
+    for (const SoundRequest& request : player.game.engine().audio.Requests()) {
+        if (request.name == "cue_strike") {
+            asked = &request;
+            break;
+        }
+    }
+    ASSERT_NE(asked, nullptr);
+    ASSERT_NE(asked->pitch, 1.0f) << "a strike at its own pitch would not show the resampling";
+
+    const fs::path scriptPath = base / "stage1.txt";
+    std::ofstream(scriptPath) << player.script;
+    const fs::path heard = base / "heard.raw";
+    fs::create_directories(base / "runtime");
+    RunResult run = RunRolvane(
+        "--size 540x960 --seed 1 --clock 2026-12-22T10:00:00 --frames " +
+            std::to_string(player.Frame()) + " --data-dir " + (base / "data").string() +
+            " --input " + scriptPath.string(),
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk "
+        "SDL_DISKAUDIOFILE=" +
+            heard.string() + " XDG_RUNTIME_DIR=" + (base / "runtime").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("without sound"), std::string::npos) << run.output;
+
+    std::ifstream in(heard, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    // What the device should hear: the effect in the device's format (stereo, 44.1 kHz as
+    // asked of the disk device), mixed alone at the request's volume and pitch.
+    std::string problem;
+    auto strike = SdlAudioOutput::LoadWav(
+        std::string(ROLVANE_SOURCE_DIR) + "/assets/sounds/cue_strike.wav", 2, 44100, problem);
+    ASSERT_TRUE(strike) << problem;
+    SoundMixer alone(2, 512);
+    alone.Play(*strike, asked->volume, asked->pitch);
+    const int frames = int(float(strike->size() / 2) / asked->pitch);
+    std::vector<int16_t> expected(size_t(frames) * 2);
+    alone.Mix(expected.data(), frames);
+
+    // Nothing sounds while the player aims: the strike starts after a silence, a frame or
+    // two before its first sample that rounds to more than nothing.
+    size_t start = 0, quiet = 0;
+    for (; start < out.size() && !(out[start] != 0 && quiet >= 1024); ++start) {
+        quiet = out[start] == 0 ? quiet + 1 : 0;
+    }
+    ASSERT_LT(start + expected.size(), out.size())
+        << "no sound after a silence in " << out.size() << " samples";
+    size_t worst = expected.size();
+    for (size_t back = 0; back <= 16 && back <= start / 2 && worst != 0; ++back) {
+        const size_t from = (start / 2 - back) * 2;
+        size_t differ = 0;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            differ += std::abs(out[from + i] - expected[i]) > 1;
+        }
+        worst = std::min(worst, differ);
+    }
+    EXPECT_EQ(worst, 0u) << "of " << expected.size() << " samples, so many differ";
 }
 
 } // namespace
