@@ -110,17 +110,38 @@ TEST(TableFeel, ACushionReturnsMostOfTheSpeedStraightOnAndReflectsAnAngledHit) {
         // 30 degrees off the cushion's normal, heading down the course.
         Vec3 into{-std::cos(30 * DEG_TO_RAD), 0, std::sin(30 * DEG_TO_RAD)};
         t.Launch(t.OnPiece(0.5f, -2), into * speed, Rolling(into * speed));
-        Rebound r = FindRebound(t.Track(120), {-1, 0, 0});
+        std::vector<BallSample> track = t.Track(120);
+        Rebound r = FindRebound(track, {-1, 0, 0});
         ASSERT_TRUE(r.found) << speed;
         float in = std::atan2(r.before.z, -r.before.x) * RAD_TO_DEG;
         float out = std::atan2(r.after.z, r.after.x) * RAD_TO_DEG;
         RecordProperty("angled_" + std::to_string(int(speed * 10)),
                        std::to_string(in) + " in, " + std::to_string(out) + " out");
-        // Off along the reflected line: the part along the rail kept, the part into it
-        // returned at the cushion's bounce; nowhere near sliding along the rail (90).
-        EXPECT_GE(out, in - 3) << speed;
-        EXPECT_LE(out, in + 15) << speed;
+        // Off along the reflected line, the whole motion bounced; nowhere near sliding along
+        // the rail (90).
+        EXPECT_NEAR(out, in, 2) << speed;
         EXPECT_GT(Flat(r.after) / Flat(r.before), 0.7f) << speed;
+        // And it keeps to that line: it leaves rolling along it, where a ball still spinning
+        // into the cushion would be bent by the felt into a path along the rail.
+        size_t after = 0;
+        while (after < track.size() && !(track[after].velocity.x > 0)) {
+            ++after;
+        }
+        ASSERT_LT(after + 6, track.size()) << speed;
+        for (size_t later = after + 3; later <= after + 6; later += 3) {
+            Vec3 v = track[later].velocity;
+            EXPECT_NEAR(std::atan2(v.z, v.x) * RAD_TO_DEG, out, 1.5f)
+                << (later - after) << " frames later at " << speed;
+        }
+        float v = Flat(track[after + 6].velocity);
+        EXPECT_NEAR(Flat(track[after + 6].spin) * BALL_RADIUS, v, 0.05f * v)
+            << "rolling at " << speed;
+        // On the felt through the hit (later it may reach the hole or the bumper).
+        float hop = 0;
+        for (size_t i = 0; i < after + 18 && i < track.size(); ++i) {
+            hop = std::max(hop, t.Local(track[i].position).y - BALL_RADIUS);
+        }
+        EXPECT_LT(hop, 0.01f) << "an angled hit stays on the felt at " << speed;
     }
 }
 
@@ -143,7 +164,11 @@ TEST(TableFeel, ABumperSendsTheBallAwayFasterThanItCame) {
 
 TEST(TableFeel, AHalfStrengthShotSlidesBrieflyThenRollsAboutOnePieceLength) {
     Table t;
-    // Down the left of the first piece, clear of its hole, onto the second.
+    // Down the left of the first piece, clear of its hole, onto the second: its far cushion
+    // taken away, so that the felt alone stops the ball (a cushion now sends it back).
+    Transform* far = t.Piece(0).GetTransform().Find("CushionFar");
+    ASSERT_NE(far, nullptr);
+    far->Object().SetActive(false);
     t.Body().SetPosition(t.OnPiece(-1.2f, -3.5f));
     t.game.Frames(int(SETTLE_FRAMES));
     t.WaitForRest();

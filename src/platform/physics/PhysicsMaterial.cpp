@@ -10,6 +10,11 @@ void PhysicsMaterial::Load(FieldReader& reader) {
     reader.ReadAtLeast("friction", friction, 0.0f);
     reader.ReadBetween("bounce", bounce, 0.0f, 1.0f);
     reader.ReadAtLeast("rollingFriction", rollingFriction, 0.0f);
+    if (reader.Has("bounceFriction")) {
+        float grip = 0;
+        reader.ReadAtLeast("bounceFriction", grip, 0.0f);
+        bounceFriction = grip;
+    }
     const std::initializer_list<std::pair<const char*, PhysicsCombine>> rules{
         {"average", PhysicsCombine::Average},
         {"minimum", PhysicsCombine::Minimum},

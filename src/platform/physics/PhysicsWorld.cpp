@@ -911,6 +911,10 @@ void PhysicsWorld::Step(float seconds, const PhysicsSettings& settings) {
     SyncBodies();
     for (Rigidbody* body : bodies_) {
         body->RememberStepStart();
+        if (body->inWorld_) {
+            body->stepStartVelocity_ = FromBt(body->body_->getLinearVelocity());
+            body->stepStartSpin_ = FromBt(body->body_->getAngularVelocity());
+        }
     }
     bullet_->world.stepSimulation(seconds, 0, seconds);
     ++steps_;
@@ -1038,6 +1042,108 @@ void PhysicsWorld::CollectContacts(std::vector<Event>& events) {
         events.push_back(e);
     }
     contacts_ = std::move(next);
+    // A ball that meets two gripping sides in one step (a corner) bounces off the one it
+    // runs into hardest, whatever order the pairs come in.
+    std::map<const Rigidbody*, std::pair<float, size_t>> hardest;
+    for (size_t i = 0; i < events.size(); ++i) {
+        for (bool ballIsA : {true, false}) {
+            float approach = WholeBounceApproach(events[i], ballIsA);
+            const Collider* ball = ballIsA ? events[i].a.Get() : events[i].b.Get();
+            if (approach > 0) {
+                auto [it, added] = hardest.try_emplace(ball->owner_, approach, i * 2 + ballIsA);
+                if (!added && approach > it->second.first) {
+                    it->second = {approach, i * 2 + ballIsA};
+                }
+            }
+        }
+    }
+    for (const auto& [body, pick] : hardest) {
+        BounceWhole(events[pick.second / 2], pick.second % 2 == 1);
+    }
+}
+
+float PhysicsWorld::WholeBounceApproach(const Event& e, bool ballIsA) const {
+    Collider* ball = ballIsA ? e.a.Get() : e.b.Get();
+    Collider* surface = ballIsA ? e.b.Get() : e.a.Get();
+    Rigidbody* body = ball->owner_;
+    const PhysicsMaterial& m = surface->material ? *surface->material : defaultMaterial_;
+    if (!m.bounceFriction || !body || body->isKinematic || !body->inWorld_ ||
+        surface->owner_ == body) {
+        return 0;
+    }
+    const btCompoundShape& compound = *body->compound_;
+    if (compound.getNumChildShapes() != 1 ||
+        compound.getChildShape(0)->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+        return 0;
+    }
+    Vec3 up = gravity_.SqrLength() > 0 ? -gravity_.Normalized() : Vec3{0, 1, 0};
+    Vec3 normal = ballIsA ? e.normalTowardA : -e.normalTowardA;
+    Vec3 across = normal - up * Vec3::Dot(normal, up);
+    // Only a side of the surface: a ball landing on its top bounces as Bullet has it.
+    if (across.SqrLength() < 0.5f) {
+        return 0;
+    }
+    float approach = -Vec3::Dot(body->stepStartVelocity_, across.Normalized());
+    return approach < bullet_->world.getSolverInfo().m_restitutionVelocityThreshold ? 0 : approach;
+}
+
+void PhysicsWorld::BounceWhole(const Event& e, bool ballIsA) {
+    {
+        Collider* ball = ballIsA ? e.a.Get() : e.b.Get();
+        Collider* surface = ballIsA ? e.b.Get() : e.a.Get();
+        Rigidbody* body = ball->owner_;
+        const PhysicsMaterial& m = surface->material ? *surface->material : defaultMaterial_;
+        if (!m.bounceFriction || !body || body->isKinematic || !body->inWorld_ ||
+            surface->owner_ == body) {
+            return;
+        }
+        const btCompoundShape& compound = *body->compound_;
+        if (compound.getNumChildShapes() != 1 ||
+            compound.getChildShape(0)->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+            return;
+        }
+        Vec3 up = gravity_.SqrLength() > 0 ? -gravity_.Normalized() : Vec3{0, 1, 0};
+        Vec3 normal = ballIsA ? e.normalTowardA : -e.normalTowardA;
+        Vec3 across = normal - up * Vec3::Dot(normal, up);
+        // Only a side of the surface: a ball landing on its top bounces as Bullet has it.
+        if (across.SqrLength() < 0.5f) {
+            return;
+        }
+        across = across.Normalized();
+        Vec3 before = body->stepStartVelocity_;
+        float approach = -Vec3::Dot(before, across);
+        if (approach < bullet_->world.getSolverInfo().m_restitutionVelocityThreshold) {
+            return;
+        }
+        btRigidBody& rb = *body->body_;
+        const btCollisionObject* other = surface->object_  ? surface->object_.get()
+                                         : surface->owner_ ? surface->owner_->body_.get()
+                                                           : nullptr;
+        if (!other) {
+            return;
+        }
+        float bounce = float(CombinedBounce(&rb, other));
+        Vec3 flat = before - up * Vec3::Dot(before, up);
+        Vec3 slide = flat + across * approach;
+        // The grip takes speed along the surface in proportion to the speed the bounce turns
+        // around, as friction would, but never more than there is: a graze keeps its speed.
+        float slideSpeed = slide.Length();
+        float taken = *m.bounceFriction * (1 + bounce) * approach;
+        float keep = slideSpeed > taken ? 1 - taken / slideSpeed : 0;
+        Vec3 now = FromBt(rb.getLinearVelocity());
+        Vec3 velocity = across * (bounce * approach) + slide * keep + up * Vec3::Dot(now, up);
+        // The roll, as the speed it rolls at, bounced the same way: a rolling ball leaves
+        // rolling along its new line, so the felt does not bend it toward the rail.
+        float radius =
+            float(static_cast<const btSphereShape*>(compound.getChildShape(0))->getRadius());
+        Vec3 spin = body->stepStartSpin_;
+        Vec3 roll = Vec3::Cross(spin, up) * radius;
+        float into = -Vec3::Dot(roll, across);
+        Vec3 rolled = across * (bounce * into) + (roll + across * into) * keep;
+        Vec3 turned = Vec3::Cross(up, rolled) * (1 / radius) + up * Vec3::Dot(spin, up);
+        rb.setLinearVelocity(ToBt(velocity));
+        rb.setAngularVelocity(ToBt(turned));
+    }
 }
 
 void PhysicsWorld::CollectTriggers(std::vector<Event>& events) {

@@ -84,6 +84,9 @@ private:
     void WriteBackPoses();
     void PlaceBodyTriggers();
     void CollectContacts(std::vector<Event>& events);
+    // The speed a ball runs into a gripping side at as the contact begins, or 0.
+    float WholeBounceApproach(const Event& contact, bool ballIsA) const;
+    void BounceWhole(const Event& contact, bool ballIsA);
     void CollectTriggers(std::vector<Event>& events);
     void Deliver(const Event& event) const;
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;

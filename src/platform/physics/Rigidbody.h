@@ -113,6 +113,9 @@ private:
 
     PhysicsWorld* world_ = nullptr;
     uint64_t serial_ = 0;
+    // Velocities as the last step began, for bounces that take the whole motion.
+    Vec3 stepStartVelocity_{};
+    Vec3 stepStartSpin_{};
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
     bool inWorld_ = false;
