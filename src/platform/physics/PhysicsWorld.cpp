@@ -912,17 +912,18 @@ void PhysicsWorld::Step(float seconds, const PhysicsSettings& settings) {
     for (Rigidbody* body : bodies_) {
         body->RememberStepStart();
         if (body->inWorld_) {
+            body->stepStartCenter_ = FromBt(body->body_->getWorldTransform().getOrigin());
             body->stepStartVelocity_ = FromBt(body->body_->getLinearVelocity());
             body->stepStartSpin_ = FromBt(body->body_->getAngularVelocity());
         }
     }
     bullet_->world.stepSimulation(seconds, 0, seconds);
     ++steps_;
-    WriteBackPoses();
-    PlaceBodyTriggers();
-
     std::vector<Event> events;
     CollectContacts(events);
+    BounceWhole(events, seconds);
+    WriteBackPoses();
+    PlaceBodyTriggers();
     CollectTriggers(events);
     for (const Event& event : events) {
         Deliver(event);
@@ -1042,108 +1043,137 @@ void PhysicsWorld::CollectContacts(std::vector<Event>& events) {
         events.push_back(e);
     }
     contacts_ = std::move(next);
+}
+
+void PhysicsWorld::BounceWhole(const std::vector<Event>& events, float seconds) {
     // A ball that meets two gripping sides in one step (a corner) bounces off the one it
     // runs into hardest, whatever order the pairs come in.
-    std::map<const Rigidbody*, std::pair<float, size_t>> hardest;
-    for (size_t i = 0; i < events.size(); ++i) {
+    std::map<const Rigidbody*, WholeBounce> hardest;
+    for (const Event& e : events) {
         for (bool ballIsA : {true, false}) {
-            float approach = WholeBounceApproach(events[i], ballIsA);
-            const Collider* ball = ballIsA ? events[i].a.Get() : events[i].b.Get();
-            if (approach > 0) {
-                auto [it, added] = hardest.try_emplace(ball->owner_, approach, i * 2 + ballIsA);
-                if (!added && approach > it->second.first) {
-                    it->second = {approach, i * 2 + ballIsA};
+            std::optional<WholeBounce> w = WholeBounceOf(e, ballIsA);
+            if (w) {
+                auto [it, added] = hardest.try_emplace(w->ball, *w);
+                if (!added && w->approach > it->second.approach) {
+                    it->second = *w;
                 }
             }
         }
     }
-    for (const auto& [body, pick] : hardest) {
-        BounceWhole(events[pick.second / 2], pick.second % 2 == 1);
+    for (const auto& [body, w] : hardest) {
+        BounceWhole(w, seconds);
     }
 }
 
-float PhysicsWorld::WholeBounceApproach(const Event& e, bool ballIsA) const {
+Vec3 PhysicsWorld::SideNormal(const Collider& surface, Vec3 center, Vec3 found) const {
+    if (!surface.shape_) {
+        return found;
+    }
+    btTransform pose = btTransform(ToBt(surface.builtRotation_), ToBt(surface.builtPosition_));
+    if (surface.owner_) {
+        pose = surface.owner_->body_->getWorldTransform() * pose;
+    }
+    // Worked out in the shape's own frame, so that the answer is the same wherever the piece
+    // lies: Bullet's contact normal between convex shapes wavers by a milliradian with the
+    // rounding of the world coordinates, and a bounce turns that into a different path.
+    btVector3 local = pose.invXform(ToBt(center));
+    btVector3 nearest = local;
+    const btCollisionShape* shape = surface.shape_->Get();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        for (int axis = 0; axis < 3; ++axis) {
+            nearest[axis] = std::clamp(local[axis], -half[axis], half[axis]);
+        }
+    } else if (shape->getShapeType() == CYLINDER_SHAPE_PROXYTYPE) {
+        btVector3 half = static_cast<const btCylinderShape*>(shape)->getHalfExtentsWithMargin();
+        btVector3 radial(local.x(), 0, local.z());
+        if (radial.length2() > half.x() * half.x()) {
+            radial *= half.x() / radial.length();
+        }
+        nearest = btVector3(radial.x(), std::clamp(local.y(), -half.y(), half.y()), radial.z());
+    } else {
+        return found;
+    }
+    btVector3 out = local - nearest;
+    // A centre inside the shape has no nearest side of its own.
+    if (out.length2() < SIMD_EPSILON) {
+        return found;
+    }
+    return FromBt(pose.getBasis() * out.normalized());
+}
+
+std::optional<PhysicsWorld::WholeBounce> PhysicsWorld::WholeBounceOf(const Event& e,
+                                                                     bool ballIsA) const {
     Collider* ball = ballIsA ? e.a.Get() : e.b.Get();
     Collider* surface = ballIsA ? e.b.Get() : e.a.Get();
     Rigidbody* body = ball->owner_;
     const PhysicsMaterial& m = surface->material ? *surface->material : defaultMaterial_;
     if (!m.bounceFriction || !body || body->isKinematic || !body->inWorld_ ||
         surface->owner_ == body) {
-        return 0;
+        return std::nullopt;
     }
     const btCompoundShape& compound = *body->compound_;
     if (compound.getNumChildShapes() != 1 ||
         compound.getChildShape(0)->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
-        return 0;
+        return std::nullopt;
+    }
+    const btCollisionObject* other = surface->object_  ? surface->object_.get()
+                                     : surface->owner_ ? surface->owner_->body_.get()
+                                                       : nullptr;
+    if (!other) {
+        return std::nullopt;
     }
     Vec3 up = gravity_.SqrLength() > 0 ? -gravity_.Normalized() : Vec3{0, 1, 0};
-    Vec3 normal = ballIsA ? e.normalTowardA : -e.normalTowardA;
+    Vec3 center = FromBt(body->body_->getWorldTransform().getOrigin());
+    Vec3 normal = SideNormal(*surface, center, ballIsA ? e.normalTowardA : -e.normalTowardA);
     Vec3 across = normal - up * Vec3::Dot(normal, up);
     // Only a side of the surface: a ball landing on its top bounces as Bullet has it.
     if (across.SqrLength() < 0.5f) {
-        return 0;
+        return std::nullopt;
     }
-    float approach = -Vec3::Dot(body->stepStartVelocity_, across.Normalized());
-    return approach < bullet_->world.getSolverInfo().m_restitutionVelocityThreshold ? 0 : approach;
+    across = across.Normalized();
+    float approach = -Vec3::Dot(body->stepStartVelocity_, across);
+    if (approach < bullet_->world.getSolverInfo().m_restitutionVelocityThreshold) {
+        return std::nullopt;
+    }
+    return WholeBounce{body, other, &m, up, across, approach};
 }
 
-void PhysicsWorld::BounceWhole(const Event& e, bool ballIsA) {
-    {
-        Collider* ball = ballIsA ? e.a.Get() : e.b.Get();
-        Collider* surface = ballIsA ? e.b.Get() : e.a.Get();
-        Rigidbody* body = ball->owner_;
-        const PhysicsMaterial& m = surface->material ? *surface->material : defaultMaterial_;
-        if (!m.bounceFriction || !body || body->isKinematic || !body->inWorld_ ||
-            surface->owner_ == body) {
-            return;
-        }
-        const btCompoundShape& compound = *body->compound_;
-        if (compound.getNumChildShapes() != 1 ||
-            compound.getChildShape(0)->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
-            return;
-        }
-        Vec3 up = gravity_.SqrLength() > 0 ? -gravity_.Normalized() : Vec3{0, 1, 0};
-        Vec3 normal = ballIsA ? e.normalTowardA : -e.normalTowardA;
-        Vec3 across = normal - up * Vec3::Dot(normal, up);
-        // Only a side of the surface: a ball landing on its top bounces as Bullet has it.
-        if (across.SqrLength() < 0.5f) {
-            return;
-        }
-        across = across.Normalized();
-        Vec3 before = body->stepStartVelocity_;
-        float approach = -Vec3::Dot(before, across);
-        if (approach < bullet_->world.getSolverInfo().m_restitutionVelocityThreshold) {
-            return;
-        }
-        btRigidBody& rb = *body->body_;
-        const btCollisionObject* other = surface->object_  ? surface->object_.get()
-                                         : surface->owner_ ? surface->owner_->body_.get()
-                                                           : nullptr;
-        if (!other) {
-            return;
-        }
-        float bounce = float(CombinedBounce(&rb, other));
-        Vec3 flat = before - up * Vec3::Dot(before, up);
-        Vec3 slide = flat + across * approach;
-        // The grip takes speed along the surface in proportion to the speed the bounce turns
-        // around, as friction would, but never more than there is: a graze keeps its speed.
-        float slideSpeed = slide.Length();
-        float taken = *m.bounceFriction * (1 + bounce) * approach;
-        float keep = slideSpeed > taken ? 1 - taken / slideSpeed : 0;
-        Vec3 now = FromBt(rb.getLinearVelocity());
-        Vec3 velocity = across * (bounce * approach) + slide * keep + up * Vec3::Dot(now, up);
-        // The roll, as the speed it rolls at, bounced the same way: a rolling ball leaves
-        // rolling along its new line, so the felt does not bend it toward the rail.
-        float radius =
-            float(static_cast<const btSphereShape*>(compound.getChildShape(0))->getRadius());
-        Vec3 spin = body->stepStartSpin_;
-        Vec3 roll = Vec3::Cross(spin, up) * radius;
-        float into = -Vec3::Dot(roll, across);
-        Vec3 rolled = across * (bounce * into) + (roll + across * into) * keep;
-        Vec3 turned = Vec3::Cross(up, rolled) * (1 / radius) + up * Vec3::Dot(spin, up);
-        rb.setLinearVelocity(ToBt(velocity));
-        rb.setAngularVelocity(ToBt(turned));
-    }
+void PhysicsWorld::BounceWhole(const WholeBounce& w, float seconds) {
+    btRigidBody& rb = *w.ball->body_;
+    Vec3 up = w.up;
+    Vec3 across = w.across;
+    float approach = w.approach;
+    float bounce = float(CombinedBounce(&rb, w.surface));
+    Vec3 before = w.ball->stepStartVelocity_;
+    Vec3 flat = before - up * Vec3::Dot(before, up);
+    Vec3 slide = flat + across * approach;
+    // The grip takes speed along the surface in proportion to the speed the bounce turns
+    // around, as friction would, but never more than there is: a graze keeps its speed.
+    float slideSpeed = slide.Length();
+    float taken = *w.material->bounceFriction * (1 + bounce) * approach;
+    float keep = slideSpeed > taken ? 1 - taken / slideSpeed : 0;
+    Vec3 now = FromBt(rb.getLinearVelocity());
+    Vec3 velocity = across * (bounce * approach) + slide * keep + up * Vec3::Dot(now, up);
+    // The roll, as the speed it rolls at, bounced the same way: a rolling ball leaves
+    // rolling along its new line, so the felt does not bend it toward the rail.
+    float radius =
+        float(static_cast<const btSphereShape*>(w.ball->compound_->getChildShape(0))->getRadius());
+    Vec3 spin = w.ball->stepStartSpin_;
+    Vec3 roll = Vec3::Cross(spin, up) * radius;
+    float into = -Vec3::Dot(roll, across);
+    Vec3 rolled = across * (bounce * into) + (roll + across * into) * keep;
+    Vec3 turned = Vec3::Cross(up, rolled) * (1 / radius) + up * Vec3::Dot(spin, up);
+    // The step's way across the felt taken at the new velocity too: Bullet moved the ball on
+    // at the velocity its own solver found, whose normal wavers with the world's rounding.
+    btTransform pose = rb.getWorldTransform();
+    Vec3 start = w.ball->stepStartCenter_;
+    Vec3 moved = FromBt(pose.getOrigin()) - start;
+    Vec3 flatVelocity = velocity - up * Vec3::Dot(velocity, up);
+    pose.setOrigin(ToBt(start + flatVelocity * seconds + up * Vec3::Dot(moved, up)));
+    rb.setWorldTransform(pose);
+    rb.setLinearVelocity(ToBt(velocity));
+    rb.setAngularVelocity(ToBt(turned));
 }
 
 void PhysicsWorld::CollectTriggers(std::vector<Event>& events) {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -84,9 +85,22 @@ private:
     void WriteBackPoses();
     void PlaceBodyTriggers();
     void CollectContacts(std::vector<Event>& events);
-    // The speed a ball runs into a gripping side at as the contact begins, or 0.
-    float WholeBounceApproach(const Event& contact, bool ballIsA) const;
-    void BounceWhole(const Event& contact, bool ballIsA);
+    // A ball's new contact with a side of a surface that grips (its material has
+    // bounceFriction): the side's horizontal normal and the speed the ball ran into it at.
+    struct WholeBounce {
+        Rigidbody* ball;
+        const btCollisionObject* surface;
+        const PhysicsMaterial* material;
+        Vec3 up;
+        Vec3 across;
+        float approach;
+    };
+    std::optional<WholeBounce> WholeBounceOf(const Event& contact, bool ballIsA) const;
+    // The outward normal of the collider's shape at the point nearest the centre, or found
+    // for a shape without one of its own.
+    Vec3 SideNormal(const Collider& surface, Vec3 center, Vec3 found) const;
+    void BounceWhole(const std::vector<Event>& contacts, float seconds);
+    void BounceWhole(const WholeBounce& bounce, float seconds);
     void CollectTriggers(std::vector<Event>& events);
     void Deliver(const Event& event) const;
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;

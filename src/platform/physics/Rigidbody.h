@@ -113,7 +113,9 @@ private:
 
     PhysicsWorld* world_ = nullptr;
     uint64_t serial_ = 0;
-    // Velocities as the last step began, for bounces that take the whole motion.
+    // Where and how fast the body was as the last step began, for bounces that take the whole
+    // motion.
+    Vec3 stepStartCenter_{};
     Vec3 stepStartVelocity_{};
     Vec3 stepStartSpin_{};
     std::unique_ptr<btCompoundShape> compound_;
