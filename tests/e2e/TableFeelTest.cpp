@@ -141,6 +141,7 @@ TEST(TableFeel, ACushionReturnsMostOfTheSpeedStraightOnAndReflectsAnAngledHit) {
         for (size_t i = 0; i < after + 18 && i < track.size(); ++i) {
             hop = std::max(hop, t.Local(track[i].position).y - BALL_RADIUS);
         }
+        RecordProperty("angled_hop_" + std::to_string(int(speed * 10)), std::to_string(hop));
         EXPECT_LT(hop, 0.01f) << "an angled hit stays on the felt at " << speed;
     }
 }
