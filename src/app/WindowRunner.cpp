@@ -252,6 +252,7 @@ int WindowRunner::Run(const AppOptions& options, std::ostream& err, const RunHoo
             Mark("first frame shown");
             StartSound(options.assetDir);
             BuildTextAhead(true);
+            Mark("every text's atlas set to be made (on a worker)");
         }
         if (options.frames > 0 && frame >= options.frames) {
             break;

@@ -177,50 +177,60 @@ struct Font::Impl {
     }
 
     // Reads only `data`, which stays as it is while the font is open: safe on any thread.
-    Atlas Build(int pixelSize) const {
+    // `ahead`: for Store, which keeps the pixels squeezed: a picture half as tall is tried
+    // first at each width (the glyphs land where they would in the square, as the packer only
+    // turns away places below its bottom), and the rows let go are not copied away.
+    Atlas Build(int pixelSize, bool ahead = false) const {
         Atlas atlas;
         atlas.chars.assign(size_t(PackedCount()), stbtt_packedchar{});
         // The narrowest square that holds every glyph.
         for (int side = 128; side <= 4096; side *= 2) {
-            std::vector<unsigned char> coverage(size_t(side) * size_t(side));
-            stbtt_pack_context context;
-            if (!stbtt_PackBegin(&context, coverage.data(), side, side, 0, 1, nullptr)) {
-                break;
-            }
-            std::array<stbtt_pack_range, RANGES.size()> ranges{};
-            int base = 0;
-            for (size_t i = 0; i < RANGES.size(); ++i) {
-                ranges[i].font_size = STBTT_POINT_SIZE(float(pixelSize));
-                ranges[i].first_unicode_codepoint_in_range = int(RANGES[i].first);
-                ranges[i].num_chars = RANGES[i].count;
-                ranges[i].chardata_for_range = &atlas.chars[size_t(base)];
-                base += RANGES[i].count;
-            }
-            int packed =
-                stbtt_PackFontRanges(&context, data.data(), 0, ranges.data(), int(ranges.size()));
-            stbtt_PackEnd(&context);
-            if (packed || side == 4096) {
-                // The glyphs fill the rows from the top: the empty rows below are let go, as
-                // far as a power of two (so that texture coordinates stay exact fractions).
-                int used = 1;
-                for (const stbtt_packedchar& c : atlas.chars) {
-                    used = std::max(used, int(c.y1) + 1);
+            for (int tall : {side / 2, side}) {
+                if (tall < side && !ahead) {
+                    continue;
                 }
-                int rows = side;
-                while (rows / 2 >= used) {
-                    rows /= 2;
+                std::vector<unsigned char> coverage(size_t(side) * size_t(tall));
+                stbtt_pack_context context;
+                if (!stbtt_PackBegin(&context, coverage.data(), side, tall, 0, 1, nullptr)) {
+                    return atlas;
                 }
-                coverage.resize(size_t(side) * size_t(rows));
-                coverage.shrink_to_fit();
-                auto image = std::make_shared<Image>();
-                image->width = side;
-                image->height = rows;
-                image->format = Image::Format::Coverage;
-                image->pixels = std::move(coverage);
-                image->version = 1;
-                image->name = "font atlas " + std::to_string(pixelSize) + " px";
-                atlas.image = std::move(image);
-                break;
+                std::array<stbtt_pack_range, RANGES.size()> ranges{};
+                int base = 0;
+                for (size_t i = 0; i < RANGES.size(); ++i) {
+                    ranges[i].font_size = STBTT_POINT_SIZE(float(pixelSize));
+                    ranges[i].first_unicode_codepoint_in_range = int(RANGES[i].first);
+                    ranges[i].num_chars = RANGES[i].count;
+                    ranges[i].chardata_for_range = &atlas.chars[size_t(base)];
+                    base += RANGES[i].count;
+                }
+                int packed = stbtt_PackFontRanges(&context, data.data(), 0, ranges.data(),
+                                                  int(ranges.size()));
+                stbtt_PackEnd(&context);
+                if (packed || (side == 4096 && tall == side)) {
+                    // The glyphs fill the rows from the top: the empty rows below are let go,
+                    // as far as a power of two (so that texture coordinates stay exact).
+                    int used = 1;
+                    for (const stbtt_packedchar& c : atlas.chars) {
+                        used = std::max(used, int(c.y1) + 1);
+                    }
+                    int rows = tall;
+                    while (rows / 2 >= used) {
+                        rows /= 2;
+                    }
+                    coverage.resize(size_t(side) * size_t(rows));
+                    if (!ahead) {
+                        coverage.shrink_to_fit();
+                    }
+                    auto image = std::make_shared<Image>();
+                    image->width = side;
+                    image->height = rows;
+                    image->format = Image::Format::Coverage;
+                    image->pixels = std::move(coverage);
+                    image->version = 1;
+                    image->name = "font atlas " + std::to_string(pixelSize) + " px";
+                    atlas.image = std::move(image);
+                    return atlas;
+                }
             }
         }
         return atlas;
@@ -244,7 +254,7 @@ struct Font::Impl {
             building = wanted.front();
             wanted.erase(wanted.begin());
             hold.unlock();
-            Stored stored = Store(Build(building));
+            Stored stored = Store(Build(building, true));
             ++madeAhead;
             hold.lock();
             built[building] = std::move(stored);
