@@ -207,6 +207,28 @@ TEST(WindowApp, TheSceneIsBuiltBeforeTheWindowIsMadeAndShown) {
     EXPECT_NE(run.output.find("timings: 3 frames; slowest "), std::string::npos) << run.output;
 }
 
+// Sound never stops a window from playing: with no usable device the game runs its frames
+// silent and says why in one line; with a device, nothing is said.
+TEST(WindowApp, WithoutASoundDeviceTheGamePlaysSilentAndSaysWhyOnce) {
+    struct Case {
+        const char* driver;
+        bool silent;
+    };
+    for (const Case c : {Case{"no-such-driver", true}, Case{"dummy", false}}) {
+        RunResult run = RunRolvane(DataDir() + "--scene " + FixturePath("render/table.json") +
+                                       " --size 270x480 --frames 30",
+                                   Offscreen() + " SDL_AUDIODRIVER=" + c.driver);
+        ASSERT_EQ(run.status, 0) << c.driver << "\n" << run.output;
+        const std::string line = "rolvane: playing without sound: ";
+        const size_t at = run.output.find(line);
+        EXPECT_EQ(at != std::string::npos, c.silent) << c.driver << "\n" << run.output;
+        if (at != std::string::npos) {
+            EXPECT_EQ(run.output.find(line, at + 1), std::string::npos) << run.output;
+            EXPECT_GT(run.output.find('\n', at), at + line.size()) << "a reason follows";
+        }
+    }
+}
+
 // A bad scene in a window run is refused with its problems before any window is made and
 // before any file is touched.
 TEST(WindowApp, ABadSceneIsRefusedBeforeAnyWindowOrFile) {
