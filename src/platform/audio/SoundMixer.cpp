@@ -87,6 +87,11 @@ void SoundMixer::MixVoice(Voice& voice, float* into, int frames) {
 
 void SoundMixer::Mix(int16_t* out, int frames) {
     TakeStarts();
+    // Most of the time nothing sounds.
+    if (Sounding() == 0) {
+        std::fill_n(out, size_t(std::max(frames, 0)) * size_t(channels_), int16_t(0));
+        return;
+    }
     while (frames > 0) {
         const int now = std::min(frames, bufferFrames_);
         const size_t count = size_t(now) * size_t(channels_);
