@@ -125,8 +125,9 @@ bool OnX11() {
 } // namespace
 
 int Window::SoftwareRasterThreads(long pixels, int cores) {
-    constexpr double PIXELS_PER_THREAD = 1.0e6;
-    int wanted = int(std::ceil(double(pixels) / PIXELS_PER_THREAD)) - 1;
+    constexpr long ALONE_UP_TO = 600000;
+    constexpr double PIXELS_PER_THREAD = 350000;
+    int wanted = pixels <= ALONE_UP_TO ? 0 : int(std::ceil(double(pixels) / PIXELS_PER_THREAD));
     return std::clamp(wanted, 0, std::max(0, cores - 1));
 }
 

@@ -51,8 +51,8 @@ public:
     // Worker threads for Mesa's software rasteriser (its LP_NUM_THREADS) at this many
     // pixels on this many cores. Measured under llvmpipe: a thread costs CPU time for waiting
     // on the others, so a small window rasterises on the drawing thread alone (0), and a
-    // larger one takes one more thread for each further million pixels, to hold 60 frames a
-    // second, leaving a core for the game.
+    // larger one takes a thread for each 350,000 pixels, to hold 60 frames a second,
+    // leaving a core for the game.
     static int SoftwareRasterThreads(long pixels, int cores);
     // The driver reads the count when it starts, before anything tells which driver it is:
     // this sets it for a window of this size unless the player has (then it returns false).

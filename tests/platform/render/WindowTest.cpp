@@ -275,10 +275,12 @@ TEST(Window, SoftwareRasterThreadsGrowWithThePixelsAndLeaveACoreFree) {
     };
     const Case cases[] = {
         {540 * 960, 15, 0},    // the default window: the drawing thread alone
-        {1000000, 15, 0},      //
-        {1000001, 15, 1},      //
-        {1080 * 1920, 15, 2},  // twice the side
-        {1080 * 1920, 2, 1},   // a core stays with the game
+        {600000, 15, 0},       //
+        {600001, 15, 2},       //
+        {720 * 1280, 15, 3},   //
+        {1080 * 1920, 15, 6},  // twice the side
+        {1080 * 1920, 4, 3},   // a core stays with the game
+        {1080 * 1920, 2, 1},   //
         {1080 * 1920, 1, 0},   //
         {8192L * 8192L, 4, 3}, // the largest window
         {8192L * 8192L, 0, 0}, // core count unknown
