@@ -23,7 +23,7 @@ bool Installed(const char* tool) {
 }
 
 TEST(ReleaseOutsideWindow, ADragLetGoBeyondTheWindowsEdgeEndsTheDrag) {
-    for (const char* tool : {"xvfb-run", "openbox", "xdotool"}) {
+    for (const char* tool : {"xvfb-run", "openbox", "xdotool", "xprop"}) {
         if (!Installed(tool)) {
             GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
         }

@@ -6,10 +6,22 @@ set -eu
 rolvane=$1 data=$2 trace=$3
 openbox >/dev/null 2>&1 &
 manager=$!
+# The window manager must be up before the game maps its window: SDL waits for the map
+# without a time limit, and a manager that starts in between can leave it waiting for ever.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
 "$rolvane" --data-dir "$data" --size 540x960 --trace "$trace" --frames 36000 >"$data.out" 2>&1 &
 game=$!
 finish() {
     kill "$game" 2>/dev/null || true
+    # A game stuck before its event loop never reads the request to quit.
+    for _ in $(seq 50); do
+        kill -0 "$game" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$game" 2>/dev/null || true
     wait "$game" 2>/dev/null || true
     kill "$manager" 2>/dev/null || true
 }
