@@ -125,16 +125,16 @@ SdlAudioOutput::~SdlAudioOutput() {
 
 std::optional<std::vector<int16_t>> SdlAudioOutput::LoadWav(const std::string& path, int channels,
                                                             int rate, std::string& problem) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec source{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) {
+    if (!SDL_LoadWAV(path.c_str(), &source, &data, &bytes)) {
         problem = SDL_GetError();
         return std::nullopt;
     }
     std::optional<std::vector<int16_t>> samples;
     SDL_AudioCVT convert{};
-    const int built = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq,
+    const int built = SDL_BuildAudioCVT(&convert, source.format, source.channels, source.freq,
                                         AUDIO_S16SYS, Uint8(channels), rate);
     if (built >= 0) {
         // Converted in place, in a buffer as large as the conversion's widest step.
