@@ -1,5 +1,6 @@
-// The window on an X server (Xvfb): its context is made through EGL, and through GLX where EGL
-// gives none or the player asks for GLX; every way draws the frame the offscreen driver draws.
+// The window on an X server (Xvfb): its context is made through GLX, and through EGL where the
+// server has no GLX or the player asks for EGL; every way draws the frame the offscreen driver
+// draws.
 #include "support/RunRolvane.h"
 #include "support/Screenshot.h"
 
@@ -15,8 +16,9 @@ namespace fs = std::filesystem;
 
 struct ContextCase {
     const char* name;
-    const char* env; // put before the game
-    bool throughEgl; // the context the window reports
+    const char* env;    // put before the game
+    const char* server; // more of the X server's arguments
+    bool throughEgl;    // the context the window reports
 };
 
 void PrintTo(const ContextCase& c, std::ostream* os) {
@@ -58,7 +60,8 @@ TEST_P(X11Window, TheContextIsMadeTheWayExpectedAndDrawsTheOffscreenFrame) {
     std::string png = Temp(std::string("x11-") + c.name) + ".png";
     RunResult run =
         Shot("-u SDL_VIDEODRIVER -u SDL_VIDEO_X11_FORCE_EGL",
-             std::string() + c.env + " xvfb-run -a -s '-screen 0 640x640x24'", png, c.name);
+             std::string() + c.env + " xvfb-run -a -s '-screen 0 640x640x24" + c.server + "'", png,
+             c.name);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("the window draws with the x11 driver"), std::string::npos)
         << run.output;
@@ -72,17 +75,17 @@ TEST_P(X11Window, TheContextIsMadeTheWayExpectedAndDrawsTheOffscreenFrame) {
     for (size_t i = 0; i < shot.rgb.size(); ++i) {
         differing += shot.rgb[i] != expected.rgb[i];
     }
-    // An OpenGL 3.3 core context (GLX without EGL's ES) rounds a few edge pixels otherwise.
+    // An OpenGL 3.3 core context (where ES is not offered) rounds a few edge pixels otherwise.
     EXPECT_LE(differing, shot.rgb.size() / 1000) << "of " << shot.rgb.size() << " channel values";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, X11Window,
-    ::testing::Values(ContextCase{"egl", "", true},
-                      // No EGL library to be had: GLX.
-                      ContextCase{"no_egl", "SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1", false},
+    ::testing::Values(ContextCase{"glx", "", "", false},
+                      // A server without GLX: video starts again for EGL.
+                      ContextCase{"no_glx", "", " -extension GLX", true},
                       // The player's own choice wins.
-                      ContextCase{"glx_asked", "SDL_VIDEO_X11_FORCE_EGL=0", false}),
+                      ContextCase{"egl_asked", "SDL_VIDEO_X11_FORCE_EGL=1", "", true}),
     [](const ::testing::TestParamInfo<ContextCase>& info) { return std::string(info.param.name); });
 
 } // namespace

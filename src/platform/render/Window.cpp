@@ -146,8 +146,8 @@ void Window::ForgetSoftwareRasterThreads() {
 }
 
 bool Window::StartVideo(std::string& error) {
-    // SDL picks GLX or EGL for X11 as video starts: EGL first (see Open).
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // SDL picks GLX or EGL for X11 as video starts: GLX first (see Open).
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
     int started = 0;
     {
         NoBusLaunched noBus;
@@ -221,16 +221,26 @@ std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& err
     const int pixelWidth = int(std::lround(float(settings.width) * window->density_));
     const int pixelHeight = int(std::lround(float(settings.height) * window->density_));
     std::string lastError;
-    // On X11 the context is made through EGL first: the same libraries the driver's early
-    // start loaded, and none of GLX's visual and extension set-up (a throwaway context of its
-    // own). GLX remains where EGL gives no context. A player's SDL_VIDEO_X11_FORCE_EGL wins.
+    // On X11 the context is made through GLX first: a software driver hands GLX its frames
+    // through shared memory, where through EGL each frame goes down the X socket (at
+    // 1080 x 1920 on llvmpipe, 55-70 frames a second on 4 cores against 90-100). EGL starts
+    // about 8 ms sooner and remains where GLX gives no context. A player's
+    // SDL_VIDEO_X11_FORCE_EGL wins.
     const bool x11 = OnX11();
-    for (bool egl : {true, false}) {
+    for (bool egl : {false, true}) {
         if (egl && !x11) {
             continue;
         }
-        if (x11) {
-            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl ? "1" : "0");
+        if (egl) {
+            // SDL reads the choice as video starts (an X server without GLX fails there
+            // already), so video starts again for EGL.
+            SDL_VideoQuit();
+            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+            NoBusLaunched noBus;
+            if (SDL_VideoInit("x11") != 0) {
+                lastError = SDL_GetError();
+                break;
+            }
         }
         for (bool gles : {true, false}) {
             SetAttributes(gles);
