@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include <dlfcn.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -131,12 +132,20 @@ int Window::SoftwareRasterThreads(long pixels, int cores) {
     return std::clamp(wanted, 0, std::max(0, cores - 1));
 }
 
+int Window::UsableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof(cores), &cores) == 0) {
+        return CPU_COUNT(&cores);
+    }
+    return int(std::thread::hardware_concurrency());
+}
+
 bool Window::ChooseSoftwareRasterThreads(int width, int height) {
     if (std::getenv("LP_NUM_THREADS") != nullptr) {
         return false;
     }
-    int threads =
-        SoftwareRasterThreads(long(width) * long(height), int(std::thread::hardware_concurrency()));
+    int threads = SoftwareRasterThreads(long(width) * long(height), UsableCores());
     setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
     return true;
 }

@@ -54,6 +54,9 @@ public:
     // larger one takes a thread for each 350,000 pixels, to hold 60 frames a second,
     // leaving a core for the game.
     static int SoftwareRasterThreads(long pixels, int cores);
+    // The cores this process may run on (its affinity: a container or `taskset` may give it
+    // fewer than the machine has); 0 when unknown.
+    static int UsableCores();
     // The driver reads the count when it starts, before anything tells which driver it is:
     // this sets it for a window of this size unless the player has (then it returns false).
     // Call it before Open and before other threads run (it changes the environment); after

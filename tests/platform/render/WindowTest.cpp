@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -289,6 +291,24 @@ TEST(Window, SoftwareRasterThreadsGrowWithThePixelsAndLeaveACoreFree) {
         EXPECT_EQ(Window::SoftwareRasterThreads(c.pixels, c.cores), c.threads)
             << c.pixels << " pixels on " << c.cores << " cores";
     }
+}
+
+TEST(Window, TheCoresCountedAreThoseTheProcessMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    int counted = Window::UsableCores();
+    sched_setaffinity(0, sizeof(all), &all);
+    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(Window::UsableCores(), CPU_COUNT(&all));
 }
 
 } // namespace
