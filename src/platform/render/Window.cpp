@@ -16,6 +16,9 @@ namespace rv {
 
 namespace {
 
+constexpr int VIDEO_RESTART_RETRIES = 50;
+constexpr Uint32 VIDEO_RESTART_WAIT_MS = 20;
+
 constexpr const char* NO_DISPLAY_HINT =
     "Run with --headless to play without a window, or set SDL_VIDEODRIVER=offscreen to draw "
     "without a display.";
@@ -246,7 +249,14 @@ std::unique_ptr<Window> Window::Open(const Settings& requested, std::string& err
             SDL_VideoQuit();
             SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
             NoBusLaunched noBus;
-            if (SDL_VideoInit("x11") != 0) {
+            // An X server whose only client was the game resets once video stops, and turns
+            // connections away for a moment.
+            int started = SDL_VideoInit("x11");
+            for (int retry = 0; started != 0 && retry < VIDEO_RESTART_RETRIES; ++retry) {
+                SDL_Delay(VIDEO_RESTART_WAIT_MS);
+                started = SDL_VideoInit("x11");
+            }
+            if (started != 0) {
                 lastError = SDL_GetError();
                 break;
             }
