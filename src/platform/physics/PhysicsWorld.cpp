@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <typeinfo>
 
@@ -313,6 +314,15 @@ protected:
     }
 };
 
+// A pair of colliders touching or within the contact margin in this step's manifolds.
+struct FoundContact {
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    bool touching = false;
+    Vec3 point{};
+    Vec3 normalTowardA{};
+};
+
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration configuration{SmallPools()};
     btCollisionDispatcher dispatcher{&configuration};
@@ -354,7 +364,13 @@ struct PhysicsWorld::Bullet {
     std::vector<float> key;
     std::vector<Collider*> syncing;
     // The trigger tests of the last step, by (trigger, other body or collider) serials.
-    std::map<PairKey, TriggerTest> triggerTests;
+    PairTable<TriggerTest> triggerTests;
+    // Scratch of a step's contacts and overlaps, kept so that their room is kept.
+    PairTable<FoundContact> foundContacts;
+    PairTable<bool> nextContacts;
+    PairTable<std::pair<Collider*, Collider*>> currentOverlaps;
+    PairTable<TriggerTest> testedTriggers;
+    std::vector<btCollisionObject*> staticsFound;
 };
 
 struct PhysicsWorld::Event {
@@ -415,7 +431,7 @@ void PhysicsWorld::Add(Rigidbody* body) {
 
 void PhysicsWorld::Remove(Rigidbody* body) {
     ++bodiesVersion_;
-    bullet_->triggerTests.clear();
+    bullet_->triggerTests.Clear();
     RemoveBody(*body);
     for (Collider* collider : colliders_) {
         if (collider->owner_ == body) {
@@ -439,14 +455,12 @@ void PhysicsWorld::Remove(Collider* collider) {
         // The compound must not keep pointing at this collider's shape.
         RebuildCompound(*owner);
     }
-    for (auto it = contacts_.begin(); it != contacts_.end();) {
-        bool named = it->first.first == collider->serial_ || it->first.second == collider->serial_;
-        it = named ? contacts_.erase(it) : std::next(it);
-    }
-    for (auto it = overlaps_.begin(); it != overlaps_.end();) {
-        bool named = it->second.first == collider || it->second.second == collider;
-        it = named ? overlaps_.erase(it) : std::next(it);
-    }
+    contacts_.EraseIf([&](const auto& entry) {
+        return entry.first.first == collider->serial_ || entry.first.second == collider->serial_;
+    });
+    overlaps_.EraseIf([&](const auto& entry) {
+        return entry.second.first == collider || entry.second.second == collider;
+    });
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), collider), colliders_.end());
     if (collider->queued_) {
         changed_.erase(std::find(changed_.begin(), changed_.end(), collider));
@@ -484,7 +498,7 @@ void PhysicsWorld::ApplySettings(const PhysicsSettings& settings) {
 
 void PhysicsWorld::Detach(Collider& c) {
     if (c.owner_ || c.object_) {
-        bullet_->triggerTests.clear(); // a shape may go or change
+        bullet_->triggerTests.Clear(); // a shape may go or change
     }
     if (c.object_ && c.object_->getUserIndex() == KIND_TRIGGER) {
         triggers_.erase(std::find(triggers_.begin(), triggers_.end(), &c));
@@ -673,7 +687,7 @@ void PhysicsWorld::SyncCollider(Collider* c, uint64_t version) {
 
 void PhysicsWorld::RebuildCompound(Rigidbody& body) {
     body.partsDirty_ = false;
-    bullet_->triggerTests.clear();
+    bullet_->triggerTests.Clear();
     if (!body.compound_) {
         return;
     }
@@ -983,14 +997,8 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childInd
 }
 
 void PhysicsWorld::CollectContacts(std::vector<Event>& events) {
-    struct Found {
-        Collider* a = nullptr;
-        Collider* b = nullptr;
-        bool touching = false;
-        Vec3 point{};
-        Vec3 normalTowardA{};
-    };
-    std::map<PairKey, Found> found;
+    PairTable<FoundContact>& found = bullet_->foundContacts;
+    found.Clear();
     btCollisionDispatcher& dispatcher = bullet_->dispatcher;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
@@ -1004,7 +1012,7 @@ void PhysicsWorld::CollectContacts(std::vector<Event>& events) {
                 continue;
             }
             bool flip = c0->serial_ > c1->serial_;
-            Found& f =
+            FoundContact& f =
                 found[flip ? PairKey{c1->serial_, c0->serial_} : PairKey{c0->serial_, c1->serial_}];
             if (!f.a) {
                 f.a = flip ? c1 : c0;
@@ -1020,9 +1028,10 @@ void PhysicsWorld::CollectContacts(std::vector<Event>& events) {
             }
         }
     }
-    std::map<PairKey, bool> next;
+    PairTable<bool>& next = bullet_->nextContacts;
+    next.Clear();
     for (const auto& [key, f] : found) {
-        bool known = contacts_.count(key) > 0;
+        bool known = contacts_.Contains(key);
         if (!known && !f.touching) {
             continue;
         }
@@ -1042,7 +1051,7 @@ void PhysicsWorld::CollectContacts(std::vector<Event>& events) {
         e.normalTowardA = f.normalTowardA;
         events.push_back(e);
     }
-    contacts_ = std::move(next);
+    contacts_.Swap(next);
 }
 
 void PhysicsWorld::BounceWhole(const std::vector<Event>& events, float seconds) {
@@ -1207,8 +1216,10 @@ void PhysicsWorld::CollectTriggers(std::vector<Event>& events) {
         }
     };
 
-    std::map<PairKey, std::pair<Collider*, Collider*>> current;
-    std::map<PairKey, TriggerTest> tested;
+    PairTable<std::pair<Collider*, Collider*>>& current = bullet_->currentOverlaps;
+    PairTable<TriggerTest>& tested = bullet_->testedTriggers;
+    current.Clear();
+    tested.Clear();
     btDiscreteDynamicsWorld& world = bullet_->world;
     auto test = [&](Collider& trigger, const btVector3& tMin, const btVector3& tMax,
                     btCollisionObject* other, uint64_t otherSerial) {
@@ -1219,12 +1230,14 @@ void PhysicsWorld::CollectTriggers(std::vector<Event>& events) {
         }
         const PairKey key{trigger.serial_, otherSerial};
         TriggerTest now{trigger.object_->getWorldTransform(), other->getWorldTransform(), {}};
-        auto last = bullet_->triggerTests.find(key);
-        if (last != bullet_->triggerTests.end() && last->second.triggerPose == now.triggerPose &&
-            last->second.otherPose == now.otherPose) {
+        TriggerTest* last = bullet_->triggerTests.Find(key);
+        if (last) {
+            now.hits = std::move(last->hits);
+        }
+        if (last && last->triggerPose == now.triggerPose && last->otherPose == now.otherPose) {
             // Neither party moved since the last step: the same overlap, without a test.
-            now.hits = std::move(last->second.hits);
         } else {
+            now.hits.clear();
             Overlaps overlaps;
             overlaps.world = this;
             overlaps.other = other;
@@ -1232,11 +1245,12 @@ void PhysicsWorld::CollectTriggers(std::vector<Event>& events) {
             world.contactPairTest(trigger.object_.get(), other, overlaps);
         }
         for (Collider* hit : now.hits) {
-            current[{trigger.serial_, hit->serial_}] = {&trigger, hit};
+            current.Put({trigger.serial_, hit->serial_}, {&trigger, hit});
         }
-        tested.emplace(key, std::move(now));
+        tested.Put(key, std::move(now));
     };
     Statics statics;
+    statics.found.swap(bullet_->staticsFound);
     for (Collider* trigger : triggers_) {
         btVector3 tMin, tMax;
         trigger->object_->getCollisionShape()->getAabb(trigger->object_->getWorldTransform(), tMin,
@@ -1256,7 +1270,8 @@ void PhysicsWorld::CollectTriggers(std::vector<Event>& events) {
             }
         }
     }
-    bullet_->triggerTests = std::move(tested);
+    statics.found.swap(bullet_->staticsFound);
+    bullet_->triggerTests.Swap(tested);
 
     auto makeEvent = [](Event::Kind kind, Collider* trigger, Collider* other) {
         Event e;
@@ -1270,17 +1285,17 @@ void PhysicsWorld::CollectTriggers(std::vector<Event>& events) {
         return e;
     };
     for (const auto& [key, pair] : overlaps_) {
-        if (current.count(key) == 0 && Live(*pair.first) && Live(*pair.second) &&
+        if (!current.Contains(key) && Live(*pair.first) && Live(*pair.second) &&
             pair.first->inWorld_ && pair.second->inWorld_) {
             events.push_back(makeEvent(Event::Kind::TriggerExit, pair.first, pair.second));
         }
     }
     for (const auto& [key, pair] : current) {
-        if (overlaps_.count(key) == 0) {
+        if (!overlaps_.Contains(key)) {
             events.push_back(makeEvent(Event::Kind::TriggerEnter, pair.first, pair.second));
         }
     }
-    overlaps_ = std::move(current);
+    overlaps_.Swap(current);
 }
 
 // ---------------------------------------------------------------------------------------

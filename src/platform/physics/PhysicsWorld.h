@@ -16,10 +16,10 @@
 // Iteration orders are creation orders, so the same inputs give bit-identical results.
 
 #include "platform/math/Math.h"
+#include "platform/physics/PairTable.h"
 #include "platform/physics/PhysicsMaterial.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -126,9 +126,9 @@ private:
     float restContactDistance_ = 0.005f;
     PhysicsMaterial defaultMaterial_;
     // Pairs of colliders (lower serial first) in contact at the end of the last step.
-    std::map<PairKey, bool> contacts_;
+    PairTable<bool> contacts_;
     // (trigger volume, other collider) pairs overlapping at the end of the last step.
-    std::map<PairKey, std::pair<Collider*, Collider*>> overlaps_;
+    PairTable<std::pair<Collider*, Collider*>> overlaps_;
 };
 
 } // namespace rv

@@ -2,6 +2,7 @@
 // made them, and never naming what a callback destroyed.
 
 #include "platform/physics/PhysicsKit.h"
+#include "support/CountingAllocator.h"
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
@@ -147,6 +148,21 @@ TEST_F(ContactTest, ABallPutDownInsideATriggerEntersOnceAndStays) {
     Ball().SetPosition({0, BALL_RADIUS, 7});
     Frames(60);
     EXPECT_TRUE(Ball().IsSleeping());
+    EXPECT_EQ(Story(), (std::vector<std::string>{"gate:enter:Ball", "ball:enter:Gate"}));
+}
+
+// The tables of contacts and overlaps are made again every step, in the room of the last.
+TEST_F(ContactTest, StepsAllocateNothingWhileTheSameContactsAndOverlapsHold) {
+    // Rolling across the gate's width: on the table and inside the trigger throughout, the
+    // overlap tested again every step as the ball moves.
+    Ball().SetPosition({-2, BALL_RADIUS, 7});
+    Ball().SetVelocity({1.5f, 0, 0});
+    Frames(10);
+    float from = Ball().GetTransform().Position().x;
+    long before = AllocationCount();
+    Frames(40);
+    EXPECT_EQ(AllocationCount() - before, 0);
+    EXPECT_GT(Ball().GetTransform().Position().x, from + 0.25f);
     EXPECT_EQ(Story(), (std::vector<std::string>{"gate:enter:Ball", "ball:enter:Gate"}));
 }
 
