@@ -56,6 +56,15 @@ public:
         nextLookup_ = (nextLookup_ + 1) % LOOKUPS;
         return found;
     }
+    // The first live component of type T that `match` accepts, without making a list.
+    template <class T, class Match> T* FindComponent(Match&& match) const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_ && match(*t)) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {

@@ -21,10 +21,9 @@ bool OpacityGroup::AllowsInteraction(const GameObject& object) {
         if (t->Object().GetComponent<OpacityGroup>() == nullptr) {
             continue;
         }
-        for (const OpacityGroup* group : t->Object().GetComponents<OpacityGroup>()) {
-            if (group->enabled && !group->interactable) {
-                return false;
-            }
+        if (t->Object().FindComponent<OpacityGroup>(
+                [](const OpacityGroup& group) { return group.enabled && !group.interactable; })) {
+            return false;
         }
     }
     return true;

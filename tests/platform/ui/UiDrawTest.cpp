@@ -200,6 +200,11 @@ TEST(UiSteadyDrawTest, ASteadyUiDrawsWithoutAllocating) {
     // Texts, a sliced button, a radial fill, a row layout and sprites, in the window's frame.
     UiScene ui;
     ui.Load(UiFixture("showcase.json"));
+    // Two groups on the canvas, whose interactability is asked every frame.
+    GameObject* canvas = ui.Find("/Canvas");
+    ASSERT_NE(canvas, nullptr);
+    canvas->AddComponent<OpacityGroup>();
+    canvas->AddComponent<OpacityGroup>();
     UiDrawList list;
     for (int i = 0; i < 3; ++i) {
         ui.engine.ui.Draw(list, i / 60.0);
