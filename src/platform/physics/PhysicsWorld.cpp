@@ -1231,12 +1231,13 @@ void PhysicsWorld::CollectTriggers(std::vector<Event>& events) {
         const PairKey key{trigger.serial_, otherSerial};
         TriggerTest now{trigger.object_->getWorldTransform(), other->getWorldTransform(), {}};
         TriggerTest* last = bullet_->triggerTests.Find(key);
+        // Neither party moved since the last step: the same overlap, without a test.
+        bool same =
+            last && last->triggerPose == now.triggerPose && last->otherPose == now.otherPose;
         if (last) {
-            now.hits = std::move(last->hits);
+            now.hits = std::move(last->hits); // the same hits, or at least their room
         }
-        if (last && last->triggerPose == now.triggerPose && last->otherPose == now.otherPose) {
-            // Neither party moved since the last step: the same overlap, without a test.
-        } else {
+        if (!same) {
             now.hits.clear();
             Overlaps overlaps;
             overlaps.world = this;
