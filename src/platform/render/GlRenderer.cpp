@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iostream>
 
 namespace rv {
 
@@ -64,7 +65,7 @@ bool GlRenderer::Init(bool gles, const std::string& shaderFolder, AntiAliasing a
         return false;
     }
     programCache_.Open(gl_, programCache);
-    for (GlProgram* program : {&meshProgram_, &uiProgram_, &edgeProgram_}) {
+    for (GlProgram* program : {&meshProgram_, &uiProgram_, &uiPlainProgram_, &edgeProgram_}) {
         program->UseCache(programCache_);
     }
     antiAliasing_ = antiAliasing;
@@ -83,6 +84,8 @@ bool GlRenderer::Init(bool gles, const std::string& shaderFolder, AntiAliasing a
     if (!meshProgram_.Build(gl_, gles, shaderFolder + "/mesh.vert", shaderFolder + "/mesh.frag",
                             error) ||
         !uiProgram_.Build(gl_, gles, shaderFolder + "/ui.vert", shaderFolder + "/ui.frag", error) ||
+        !uiPlainProgram_.Read(gl_, gles, shaderFolder + "/ui.vert", shaderFolder + "/plain.frag",
+                              error) ||
         !effects_.Init(gl_, gles, shaderFolder, programCache_, error) ||
         !shadows_.Init(gl_, gles, shaderFolder, programCache_, error)) {
         return false;
@@ -161,8 +164,8 @@ GlRenderer::~GlRenderer() {
 
 int GlRenderer::ProgramsFromCache() const {
     int count = 0;
-    for (const GlProgram* program :
-         {&meshProgram_, &uiProgram_, &edgeProgram_, &effects_.Program(), &shadows_.Program()}) {
+    for (const GlProgram* program : {&meshProgram_, &uiProgram_, &uiPlainProgram_, &edgeProgram_,
+                                     &effects_.Program(), &shadows_.Program()}) {
         count += program->FromCache() ? 1 : 0;
     }
     return count;
@@ -611,23 +614,57 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height) {
     gl_.Disable(GL_CULL_FACE);
     gl_.Enable(GL_BLEND);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl_.UseProgram(uiProgram_.Id());
     Mat4 projection = Mat4::Ortho(float(width), float(height));
-    gl_.UniformMatrix4fv(uiUniforms_.projection, 1, GL_FALSE, projection.m);
-    gl_.Uniform1i(uiUniforms_.texture, 0);
     gl_.ActiveTexture(GL_TEXTURE0);
+    // Plain quads (a shade, a panel) skip the texture read, which is most of a pixel's cost on
+    // a software rasteriser: the end screen's shade over the whole window took 4 of the UI's
+    // 7 ms a frame at 540 x 960.
+    enum class Bound { Nothing, Textured, Plain } bound = Bound::Nothing;
     for (const UiDrawCommand& command : ui.commands) {
         if (command.indexCount == 0 ||
             size_t(command.firstIndex) + command.indexCount > ui.indices.size()) {
             continue;
         }
-        gl_.BindTexture(GL_TEXTURE_2D, TextureOf(command.image));
-        gl_.Uniform1f(uiUniforms_.alphaOnly, command.alphaOnlyTexture ? 1.0f : 0.0f);
+        GLuint texture = TextureOf(command.image);
+        if (texture == whiteTexture_ && PlainUiReady()) {
+            if (bound != Bound::Plain) {
+                gl_.UseProgram(uiPlainProgram_.Id());
+                gl_.UniformMatrix4fv(uiPlainProjection_, 1, GL_FALSE, projection.m);
+                bound = Bound::Plain;
+            }
+        } else {
+            if (bound != Bound::Textured) {
+                gl_.UseProgram(uiProgram_.Id());
+                gl_.UniformMatrix4fv(uiUniforms_.projection, 1, GL_FALSE, projection.m);
+                gl_.Uniform1i(uiUniforms_.texture, 0);
+                bound = Bound::Textured;
+            }
+            gl_.BindTexture(GL_TEXTURE_2D, texture);
+            gl_.Uniform1f(uiUniforms_.alphaOnly, command.alphaOnlyTexture ? 1.0f : 0.0f);
+        }
         gl_.DrawElements(GL_TRIANGLES, GLsizei(command.indexCount), GL_UNSIGNED_INT,
                          Offset(command.firstIndex * sizeof(uint32_t)));
         ++stats_.drawCalls;
     }
     gl_.BindVertexArray(0);
+}
+
+bool GlRenderer::PlainUiReady() {
+    if (uiPlainProgram_.Compiled()) {
+        return true;
+    }
+    if (uiPlainFailed_) {
+        return false;
+    }
+    std::string error;
+    if (!uiPlainProgram_.Compile(error)) {
+        // Said once; plain quads go on through the textured program.
+        std::cerr << "rolvane: " << error << "\n";
+        uiPlainFailed_ = true;
+        return false;
+    }
+    uiPlainProjection_ = uiPlainProgram_.Uniform("uProjection");
+    return true;
 }
 
 GLuint GlRenderer::TextureOf(const std::shared_ptr<const Image>& image) {

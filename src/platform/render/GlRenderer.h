@@ -144,11 +144,16 @@ private:
     const GpuMesh& UploadEdges(const Mesh& mesh);
     void DrawUi(const UiDrawList& ui, int width, int height);
     GLuint TextureOf(const std::shared_ptr<const Image>& image);
+    bool PlainUiReady();
 
     GlApi gl_;
     GlProgramCache programCache_;
     GlProgram meshProgram_;
     GlProgram uiProgram_;
+    // Plain UI quads, compiled when the first is drawn; given up on a failed compile.
+    GlProgram uiPlainProgram_;
+    GLint uiPlainProjection_ = -1;
+    bool uiPlainFailed_ = false;
     GlProgram edgeProgram_;
     GlEffects effects_;
     GlShadows shadows_;

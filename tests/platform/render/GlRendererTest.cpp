@@ -205,6 +205,28 @@ TEST_F(GlRendererTest, TheUiListIsDrawnOverTheSceneAndItsTexturesFollowTheirVers
     ++image->version;
     Picture changed = Redraw();
     EXPECT_TRUE(near(changed.At(210, 810), {1, 1, 0, 1}));
+
+    // A see-through plain quad skips the texture, and draws what the same colour through a
+    // white picture does.
+    auto white = std::make_shared<Image>();
+    white->width = 1;
+    white->height = 1;
+    white->pixels = {255, 255, 255, 255};
+    auto shaded = [&](std::shared_ptr<const Image> im) {
+        ui.Clear();
+        quad(0, 0, 540, {0.8f, 0.3f, 0.1f, 0.6f}, std::move(im), false);
+        return Redraw();
+    };
+    Picture plain = shaded(nullptr), pictured = shaded(white);
+    ui.Clear();
+    EXPECT_NE(plain.rgb, Redraw().rgb);
+    ASSERT_EQ(plain.rgb.size(), pictured.rgb.size());
+    int worst = 0;
+    for (size_t i = 0; i < plain.rgb.size(); ++i) {
+        worst = std::max(worst, std::abs(int(plain.rgb[i]) - int(pictured.rgb[i])));
+    }
+    // The driver rounds the two ways' blends apart by a step at most.
+    EXPECT_LE(worst, 1);
 }
 
 TEST_F(GlRendererTest, ACoveragePictureDrawsAsTheWhitePictureWithItsAlpha) {
