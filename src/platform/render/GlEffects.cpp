@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iostream>
 
 namespace rv {
 
@@ -87,20 +86,14 @@ void GlEffects::AddRibbons(const EffectWorld& effects, Vec3 eye) {
 }
 
 bool GlEffects::CompileProgram() {
-    if (program_.Compiled()) {
-        return true;
-    }
-    if (compileFailed_) {
+    bool compiledBefore = program_.Compiled();
+    // On a failure the effects are left out and the game goes on.
+    if (!program_.CompiledOnFirstUse()) {
         return false;
     }
-    std::string error;
-    if (!program_.Compile(error)) {
-        // Said once; the effects are left out and the game goes on.
-        std::cerr << "rolvane: " << error << "\n";
-        compileFailed_ = true;
-        return false;
+    if (!compiledBefore) {
+        viewProjection_ = program_.Uniform("uViewProjection");
     }
-    viewProjection_ = program_.Uniform("uViewProjection");
     return true;
 }
 

@@ -40,7 +40,6 @@ private:
     const GlApi* gl_ = nullptr;
     GlProgram program_;
     GLint viewProjection_ = -1;
-    bool compileFailed_ = false;
     GlStreamMesh mesh_;
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;

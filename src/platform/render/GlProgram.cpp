@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace rv {
@@ -65,6 +66,18 @@ bool GlProgram::Read(const GlApi& gl, bool gles, const std::string& vertexPath,
     fragmentPath_ = fragmentPath;
     return ReadSource(vertexPath, gles, vertexSource_, error) &&
            ReadSource(fragmentPath, gles, fragmentSource_, error);
+}
+
+bool GlProgram::CompiledOnFirstUse() {
+    if (program_ || failed_) {
+        return program_ != 0;
+    }
+    std::string error;
+    if (!Compile(error)) {
+        std::cerr << "rolvane: " << error << "\n";
+        failed_ = true;
+    }
+    return program_ != 0;
 }
 
 bool GlProgram::Compile(std::string& error) {

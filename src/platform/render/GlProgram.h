@@ -24,6 +24,9 @@ public:
     bool Read(const GlApi& gl, bool gles, const std::string& vertexPath,
               const std::string& fragmentPath, std::string& error);
     bool Compile(std::string& error);
+    // For a program read ahead: compiles it on the first call; a failure is said once (on
+    // standard error) and every later call answers false without trying again.
+    bool CompiledOnFirstUse();
     // Programs compiled after this are kept in, and loaded from, `cache` (which outlives
     // them).
     void UseCache(const GlProgramCache& cache) { cache_ = &cache; }
@@ -43,6 +46,7 @@ private:
     const GlProgramCache* cache_ = nullptr;
     GLuint program_ = 0;
     bool fromCache_ = false;
+    bool failed_ = false;
     std::string vertexPath_, fragmentPath_, vertexSource_, fragmentSource_;
 };
 

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iostream>
 
 namespace rv {
 
@@ -650,20 +649,14 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height) {
 }
 
 bool GlRenderer::PlainUiReady() {
-    if (uiPlainProgram_.Compiled()) {
-        return true;
-    }
-    if (uiPlainFailed_) {
+    bool compiledBefore = uiPlainProgram_.Compiled();
+    // On a failure plain quads go on through the textured program.
+    if (!uiPlainProgram_.CompiledOnFirstUse()) {
         return false;
     }
-    std::string error;
-    if (!uiPlainProgram_.Compile(error)) {
-        // Said once; plain quads go on through the textured program.
-        std::cerr << "rolvane: " << error << "\n";
-        uiPlainFailed_ = true;
-        return false;
+    if (!compiledBefore) {
+        uiPlainProjection_ = uiPlainProgram_.Uniform("uProjection");
     }
-    uiPlainProjection_ = uiPlainProgram_.Uniform("uProjection");
     return true;
 }
 

@@ -150,10 +150,9 @@ private:
     GlProgramCache programCache_;
     GlProgram meshProgram_;
     GlProgram uiProgram_;
-    // Plain UI quads, compiled when the first is drawn; given up on a failed compile.
+    // Plain UI quads, compiled when the first is drawn.
     GlProgram uiPlainProgram_;
     GLint uiPlainProjection_ = -1;
-    bool uiPlainFailed_ = false;
     GlProgram edgeProgram_;
     GlEffects effects_;
     GlShadows shadows_;
